@@ -1,0 +1,50 @@
+#pragma once
+// A scriptable stand-in for the desktop, for tests: a fixed "screen" image, a pointer that only
+// moves when told, and hotkeys that fire when a test presses them.
+
+#include "Platform.h"
+
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class FakePlatform : public Platform {
+public:
+    struct Registration {
+        std::uint32_t modifiers;
+        std::uint32_t virtualKey;
+    };
+
+    // What the fake desktop shows; pixels outside it read as black.
+    QImage screen{640, 480, QImage::Format_RGB888};
+    QPoint pointer{0, 0};
+    bool supportHotkeys = true;
+    bool failScreenReads = false;
+    // Combinations that "another program" holds: registering them fails.
+    std::vector<Registration> heldElsewhere;
+    std::vector<Registration> registered;
+
+    FakePlatform() { screen.fill(Qt::black); }
+
+    // Simulates a press of a combination; delivered only when registered.
+    bool press(std::uint32_t modifiers, std::uint32_t virtualKey);
+
+    bool hotkeysSupported() const override { return supportHotkeys; }
+    bool registerHotkey(const char* name, std::uint32_t modifiers,
+                        std::uint32_t virtualKey) override;
+    void unregisterHotkeys() override { registered.clear(); }
+    void setHotkeyHandler(HotkeyHandler handler) override { handler_ = std::move(handler); }
+
+    std::optional<QPoint> cursorPos() override { return pointer; }
+    void movePointerBy(int dx, int dy) override { pointer += QPoint(dx, dy); }
+
+    QRect primaryScreenRect() override { return screen.rect(); }
+    QImage grabScreen(const QRect& deviceRect) override;
+    std::uint32_t pixelAt(QPoint devicePos) override;
+
+private:
+    HotkeyHandler handler_;
+};
+
+} // namespace platform
