@@ -1,0 +1,31 @@
+#include "Prompts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void Prompts::message(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+}
+
+bool Prompts::ask(QWidget* parent, const QString& question) {
+    return QMessageBox::question(parent, QStringLiteral("提示"), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Prompts::error(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+}
+
+namespace {
+Prompts defaultPrompts;
+Prompts* current = &defaultPrompts;
+} // namespace
+
+Prompts& prompts() {
+    return *current;
+}
+
+void setPrompts(Prompts* replacement) {
+    current = replacement ? replacement : &defaultPrompts;
+}
