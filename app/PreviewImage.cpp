@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QtMath>
 
 PreviewImage::PreviewImage(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -29,19 +31,27 @@ void PreviewImage::paintEvent(QPaintEvent* /*event*/) {
     if (!picture_.isNull())
         painter.drawImage(QPoint(0, 0), picture_);
     if (band_ && band_->width() > 0 && band_->height() > 0) {
-        // Invert the pixels under the outline, whatever lies there.
+        // Invert the pixels under the outline, whatever lies there. The outline is filled as
+        // separate, non-overlapping strips: a pixel inverted twice (as a stroked rectangle of
+        // width or height 1 would do) would vanish from the band.
+        const QRect outer = band_->normalized();
+        const QRegion outline = QRegion(outer) - QRegion(outer.adjusted(1, 1, -1, -1));
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        painter.setPen(QPen(Qt::white, 0));
-        painter.setBrush(Qt::NoBrush);
-        const QRect r = band_->normalized();
-        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        for (const QRect& strip : outline)
+            painter.fillRect(strip, Qt::white);
     }
 }
 
+QPoint PreviewImage::pixelAt(QPointF position) {
+    // A position inside a pixel belongs to that pixel; rounding would move it half a pixel on
+    // displays with fractional scaling.
+    return QPoint(qFloor(position.x()), qFloor(position.y()));
+}
+
 void PreviewImage::mousePressEvent(QMouseEvent* event) {
-    emit pressed(event->button(), event->position().toPoint());
+    emit pressed(event->button(), pixelAt(event->position()));
 }
 
 void PreviewImage::mouseMoveEvent(QMouseEvent* event) {
-    emit moved(event->position().toPoint());
+    emit moved(pixelAt(event->position()));
 }

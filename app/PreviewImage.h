@@ -35,6 +35,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    static QPoint pixelAt(QPointF position);
+
     QImage picture_;
     std::optional<QRect> band_;
 };
