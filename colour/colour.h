@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,7 +37,8 @@ using SystemColourLookup = std::function<std::uint32_t(std::uint8_t element)>;
 // (without one they read as black); for other values the top byte is ignored.
 std::string ColorToHex(std::int32_t colour, const SystemColourLookup& lookup = {});
 
-// Largest and smallest element of a non-empty array (largest first).
+// Largest and smallest element of a non-empty array (largest first). An empty array leaves
+// both untouched.
 void GetMaxMin(std::span<const std::int32_t> values, std::int32_t& max, std::int32_t& min);
 
 // ---- Luminance ordering ---------------------------------------------------------------------
@@ -107,26 +109,39 @@ struct ImageView {
     const std::uint8_t* row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
-// An owned 24-bit RGB image with tightly packed rows.
+// An owned 24-bit RGB image with tightly packed rows. A new image is black.
 class Image {
 public:
     Image() = default;
     Image(int width, int height);
+    Image(const Image& other);
+    Image& operator=(const Image& other);
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
+    ~Image() = default;
+
+    // An image whose pixel bytes are left unset, for producers that write every byte anyway
+    // (clearing a large image first costs as much as a copy of it).
+    static Image forOverwrite(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
     std::ptrdiff_t stride() const { return static_cast<std::ptrdiff_t>(width_) * 3; }
     bool empty() const { return width_ <= 0 || height_ <= 0; }
-    std::uint8_t* row(int y) { return pixels_.data() + y * stride(); }
-    const std::uint8_t* row(int y) const { return pixels_.data() + y * stride(); }
-    std::uint8_t* data() { return pixels_.data(); }
-    const std::uint8_t* data() const { return pixels_.data(); }
-    ImageView view() const { return {width_, height_, stride(), pixels_.data()}; }
+    std::size_t byteCount() const { return static_cast<std::size_t>(stride()) * height_; }
+    std::uint8_t* row(int y) { return pixels_.get() + y * stride(); }
+    const std::uint8_t* row(int y) const { return pixels_.get() + y * stride(); }
+    std::uint8_t* data() { return pixels_.get(); }
+    const std::uint8_t* data() const { return pixels_.get(); }
+    ImageView view() const { return {width_, height_, stride(), pixels_.get()}; }
 
 private:
+    struct Uninitialised {};
+    Image(int width, int height, Uninitialised);
+
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::unique_ptr<std::uint8_t[]> pixels_;
 };
 
 // ---- Binarization ---------------------------------------------------------------------------
@@ -181,12 +196,14 @@ struct PixelRect {
 
 // Receives each new colour text in column order.
 using ColourSink = std::function<void(std::string_view colourText)>;
-// Called now and then with the fraction done; returning false cancels the run.
+// Called between strips of columns with the fraction of columns done; returning false cancels
+// the run (after the last strip it changes nothing).
 using HarvestProgress = std::function<bool(double fractionDone)>;
 
 // Visits the rectangle (clipped to the image) column by column, leftmost column first and each
 // column from top to bottom, and hands every colour not yet in `seen` (and inside `ranges`, when
-// given) to `sink` at its first occurrence, adding it to `seen`. Returns false when cancelled.
+// given) to `sink` at its first occurrence, adding it to `seen`. Returns false when cancelled;
+// the colours handed out until then stay in `seen`.
 bool HarvestColors(const ImageView& image, PixelRect rect, SeenSet& seen,
                    const ChannelRanges* ranges, const ColourSink& sink,
                    const HarvestProgress& progress = {});

@@ -1,0 +1,83 @@
+// Colour texts, packed colour values and luminance.
+
+#include "HexDigits.h"
+#include "colour.h"
+
+namespace colour {
+
+using detail::field;
+
+std::uint16_t HexToInt(std::string_view text) {
+    std::uint32_t value = 0;
+    for (char c : text) {
+        const int digit = detail::hexDigitValue(c);
+        if (digit < 0) {
+            break;
+        }
+        // Reducing at every step gives the same result as reducing once at the end.
+        value = (value * 16 + static_cast<std::uint32_t>(digit)) & 0xFFFF;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+std::uint32_t HexToColor(std::string_view colourText) {
+    const std::uint32_t r = HexToInt(field(colourText, 0));
+    const std::uint32_t g = HexToInt(field(colourText, 2));
+    const std::uint32_t b = HexToInt(field(colourText, 4));
+    return r + g * 256 + b * 65536;
+}
+
+void HexToRGB(std::string_view colourText, std::int32_t& r, std::int32_t& g, std::int32_t& b) {
+    r = HexToInt(field(colourText, 0));
+    g = HexToInt(field(colourText, 2));
+    b = HexToInt(field(colourText, 4));
+}
+
+double Luminance(int r, int g, int b) {
+    // The weighted sum is exact in integers; one correctly rounded division then gives the
+    // double nearest to the true value, which is also what rounding the extended-precision
+    // evaluation t = B*0.114 + (G*0.587 + R*0.299) to double gives for every channel value.
+    // The tempting 0.299*r + 0.587*g + 0.114*b in double is off in the last bit for many
+    // colours (FF0000 would read 76.24499999999999).
+    const std::int64_t weighted =
+        std::int64_t{299} * r + std::int64_t{587} * g + std::int64_t{114} * b;
+    return static_cast<double>(weighted) / 1000.0;
+}
+
+double HexToGray(std::string_view colourText) {
+    std::int32_t r = 0;
+    std::int32_t g = 0;
+    std::int32_t b = 0;
+    HexToRGB(colourText, r, g, b);
+    return Luminance(r, g, b);
+}
+
+std::string ColorToHex(std::int32_t colour, const SystemColourLookup& lookup) {
+    std::uint32_t value = static_cast<std::uint32_t>(colour);
+    if (colour < 0) {
+        value = lookup ? lookup(static_cast<std::uint8_t>(value & 0xFF)) : 0;
+    }
+    std::string text(6, '0');
+    detail::writeHexByte(&text[0], value & 0xFF);
+    detail::writeHexByte(&text[2], (value >> 8) & 0xFF);
+    detail::writeHexByte(&text[4], (value >> 16) & 0xFF);
+    return text;
+}
+
+void GetMaxMin(std::span<const std::int32_t> values, std::int32_t& max, std::int32_t& min) {
+    if (values.empty()) {
+        return; // nothing to report; the outputs keep their values
+    }
+    max = values[0];
+    min = values[0];
+    for (std::int32_t value : values.subspan(1)) {
+        if (value < min) {
+            min = value;
+        }
+        if (value > max) {
+            max = value;
+        }
+    }
+}
+
+} // namespace colour

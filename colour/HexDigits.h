@@ -1,0 +1,43 @@
+#pragma once
+// Small helpers shared by the engine's sources; not part of the engine's interface.
+
+#include <cstdint>
+#include <string_view>
+
+namespace colour::detail {
+
+// Value of one hexadecimal digit in either case, or -1 for any other character.
+constexpr int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// Writes `value` (0..255) as two upper-case hexadecimal digits.
+inline void writeHexByte(char* out, unsigned value) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    out[0] = digits[(value >> 4) & 0xF];
+    out[1] = digits[value & 0xF];
+}
+
+// Writes the colour text of a colour given as 0xRRGGBB into six characters.
+inline void writeColourText(char* out, std::uint32_t rgb) {
+    writeHexByte(out, (rgb >> 16) & 0xFF);
+    writeHexByte(out + 2, (rgb >> 8) & 0xFF);
+    writeHexByte(out + 4, rgb & 0xFF);
+}
+
+// A two-character field of a text starting at the 0-based position `pos`: shorter when the
+// text ends earlier, empty when it ends before `pos`.
+constexpr std::string_view field(std::string_view text, std::size_t pos) {
+    return pos < text.size() ? text.substr(pos, 2) : std::string_view{};
+}
+
+} // namespace colour::detail
