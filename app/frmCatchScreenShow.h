@@ -1,0 +1,101 @@
+#pragma once
+// The screen-capture overlay: a borderless window over the whole primary screen that shows a
+// still picture of it, lets the user drag a rectangle and accept it with a left double-click, or
+// give up with Esc.
+
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+class Platform;
+}
+
+// Where a capture stands. The numbers are the ones the selection has always used.
+enum class SelectPhase {
+    Following = 0, // no selection yet: the crosshair follows the mouse
+    Dragging = 1,  // a button is held down: the band follows the mouse
+    Selected = 2,  // released: the band stays until the capture is accepted or cancelled
+};
+
+// The selection of one capture, kept apart from the window that shows it. Positions are pixels
+// of the frozen picture. start() begins a capture afresh; the mouse handlers only record.
+struct CatchSelection {
+    SelectPhase SelectState = SelectPhase::Following;
+    bool IsDragging = false;
+    bool ShowCross = false;
+    int CrossX = -1, CrossY = -1;
+    int StartX = -1, StartY = -1;
+    int EndX = -1, EndY = -1;
+    int MoveX = -1, MoveY = -1;
+
+    void start();
+    void move(QPoint pos);
+    // Any button. False when the press starts nothing (a selection is under way or made).
+    bool press(QPoint pos);
+    // Any button. False unless it ends a drag.
+    bool release(QPoint pos);
+    bool canAccept() const { return SelectState == SelectPhase::Selected; }
+
+    // The accepted rectangle: corners ordered, Left <= x < Right, Top <= y < Bottom.
+    QRect selection() const;
+    // What is shown over the picture now: the crosshair position, or the band (start to the
+    // last move).
+    std::optional<QPoint> cross() const;
+    std::optional<QRect> band() const;
+};
+
+// The pixel strips, none overlapping, whose inversion draws the crosshair through `at` across a
+// picture of `size`, or the outline of `rect` (its right and bottom edges excluded).
+std::vector<QRect> crosshairStrips(QPoint at, QSize size);
+std::vector<QRect> outlineStrips(const QRect& rect);
+
+class TUCatchScreenShow : public QDialog {
+    Q_OBJECT
+public:
+    explicit TUCatchScreenShow(platform::Platform& platform, QWidget* parent = nullptr);
+
+    // Freezes the primary screen, covers it and runs until the user accepts or cancels.
+    // QDialog::Accepted when a selection was accepted; then result() holds its pixels.
+    // Throws platform::ScreenError when the screen cannot be read; nothing is shown then.
+    int run();
+
+    const QImage& result() const { return result_; }
+    const QImage& frozenPicture() const { return frozen_; }
+    const CatchSelection& selectionState() const { return sel_; }
+    // True once the keyboard is grabbed for this capture.
+    bool hasKeyboard() const { return keyboardGrabbed_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void freezeScreen();
+    QPoint picturePixel(const QMouseEvent* event) const;
+    std::vector<QRect> figureStrips() const;
+    // Repaints what the figures covered before a change and what they cover after it.
+    template <typename Change> void changeFigures(Change&& change);
+    void tryGrabKeyboard();
+
+    platform::Platform& platform_;
+    CatchSelection sel_;
+    QImage frozen_;
+    QImage result_;
+    qreal pixelRatio_ = 1.0;
+    QTimer keyboardRetry_;
+    int keyboardAttempts_ = 0;
+    bool keyboardGrabbed_ = false;
+};
