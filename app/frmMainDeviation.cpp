@@ -1,0 +1,152 @@
+// The deviation commands: one deviation for the whole colour list, one per run of close
+// luminances, the deviation list, its export and the binarization preview.
+//
+// Each command works on a copy of the list captions taken when it starts: the commands let
+// pending window events run while they walk, and whatever the user does meanwhile (add, delete,
+// sort, start another command) cannot change what a running command reads.
+
+#include "frmMain.h"
+
+#include "ColourListModel.h"
+#include "DeviationListModel.h"
+#include "NumberInput.h"
+#include "Prompts.h"
+#include "colour.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+#include <stdexcept>
+#include <unordered_set>
+
+namespace {
+
+// Lets pending window events run now and then during a long walk, often enough for the window
+// to repaint and answer, rarely enough not to cost more than the walk itself.
+class PendingEvents {
+public:
+    PendingEvents() { sinceLast_.start(); }
+    void operator()() {
+        if (sinceLast_.elapsed() < IntervalMs)
+            return;
+        QCoreApplication::processEvents();
+        sinceLast_.restart();
+    }
+
+private:
+    static constexpr qint64 IntervalMs = 30;
+    QElapsedTimer sinceLast_;
+};
+
+QImage ToQImage(const colour::Image& image) {
+    if (image.empty())
+        return {};
+    return QImage(image.data(), image.width(), image.height(), image.stride(),
+                  QImage::Format_RGB888)
+        .copy();
+}
+
+} // namespace
+
+void TFormMain::setupDeviationCommands() {
+    lvpsModel = new DeviationListModel(this);
+    lvps->setModel(lvpsModel);
+    QHeaderView* columns = lvps->horizontalHeader();
+    columns->setMinimumSectionSize(50);
+    columns->setStretchLastSection(true);
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
+    QHeaderView* rows = lvps->verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(17);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(17);
+
+    connect(btn11, &QPushButton::clicked, this, &TFormMain::btn11Click);
+    connect(btn9, &QPushButton::clicked, this, &TFormMain::btn9Click);
+    connect(btn7, &QPushButton::clicked, this, &TFormMain::btn7Click);
+    connect(btn8, &QPushButton::clicked, this, &TFormMain::btn8Click);
+    connect(btn13, &QPushButton::clicked, this, &TFormMain::btn13Click);
+}
+
+void TFormMain::copyResult() {
+    // The usage notes promise "计算最佳偏色并复制": the result goes to the clipboard at once.
+    edtps->selectAll();
+    edtps->copy();
+}
+
+void TFormMain::btn11Click() {
+    if (lvysModel->rowCount() == 0)
+        return;
+    const std::vector<std::string> colours = lvysModel->texts();
+    PendingEvents pending;
+    std::string deviation;
+    colour::CalcListPs(colours, deviation, [&pending] { pending(); });
+    if (deviation.empty())
+        throw std::runtime_error("计算偏色失败：内存不足");
+    edtps->setText(QString::fromStdString(deviation));
+    copyResult();
+    lvpsModel->append(deviation);
+    btn8Click();
+}
+
+void TFormMain::btn9Click() {
+    if (lvysModel->rowCount() == 0)
+        return;
+    lvysModel->sortByLuminance(SortFlag);
+    const std::vector<std::string> colours = lvysModel->texts();
+    PendingEvents pending;
+    const std::string deviations = colour::CalcMultiSegmentPs(
+        colours, [this] { return ReadDecimalInt32(edtjiange->text(), QStringLiteral("间隔")); },
+        [this](const std::string& group) { lvpsModel->append(group); }, [&pending] { pending(); });
+    edtps->setText(QString::fromStdString(deviations));
+    copyResult();
+    btn8Click();
+}
+
+void TFormMain::btn7Click() {
+    lvpsModel->clear();
+    btn8Click();
+}
+
+void TFormMain::btn8Click() {
+    btn8->setEnabled(false);
+    const auto enableAgain = qScopeGuard([this] { btn8->setEnabled(true); });
+    img2->clearPicture();
+    img2->repaint();
+
+    const std::vector<DeviationListModel::Row> rows = lvpsModel->rows();
+    std::vector<std::string> ranges;
+    std::unordered_set<std::string> collected;
+    PendingEvents pending;
+    for (const DeviationListModel::Row& row : rows) {
+        if (row.checked && collected.insert(row.caption).second)
+            ranges.push_back(row.caption);
+        pending();
+    }
+    if (ranges.empty())
+        return;
+
+    const QImage source = imgpreview->picture().convertToFormat(QImage::Format_RGB888);
+    const colour::ImageView view{source.width(), source.height(), source.bytesPerLine(),
+                                 source.constBits()};
+    img2->setPicture(ToQImage(colour::BinarizeBitmap(view, ranges, {.threads = 0})));
+}
+
+void TFormMain::btn13Click() {
+    const std::vector<DeviationListModel::Row> rows = lvpsModel->rows();
+    if (rows.empty())
+        return;
+    std::string set;
+    for (const DeviationListModel::Row& row : rows) {
+        if (!row.checked)
+            continue;
+        if (!set.empty())
+            set += '|';
+        set += row.caption;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(set));
+    prompts().message(this, QStringLiteral("已经复制到剪贴板，可以直接粘贴到代码使用！"));
+}
