@@ -15,9 +15,11 @@
 
 namespace platform {
 
-// Modifier and key codes as the hotkey handler compares them.
+// Modifier and key codes as the hotkey handler compares them (the Windows hotkey codes).
 inline constexpr std::uint32_t ModAlt = 1;
 inline constexpr std::uint32_t ModControl = 2;
+inline constexpr std::uint32_t ModShift = 4;
+inline constexpr std::uint32_t ModWin = 8;
 inline constexpr std::uint32_t VkQ = 0x51;
 inline constexpr std::uint32_t Vk1 = 0x31;
 
