@@ -1,1 +1,213 @@
 #include "ImageFile.h"
+
+#include "BmpReader.h"
+
+#include <QByteArrayView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace imageio {
+namespace {
+
+QString DisplayName(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Qt's decoders report trouble as logged warnings: libpng says why a read failed, and the JPEG
+// decoder reports damaged or truncated data only that way (it fills the missing part with grey
+// and calls the read a success). While a file is decoded on this thread, the warnings are
+// collected here instead of being printed; messages of other threads go on as before.
+class DecoderMessages {
+public:
+    DecoderMessages() : thread_(QThread::currentThread()) {
+        active_.store(this);
+        previous_ = qInstallMessageHandler(&Handle);
+    }
+    ~DecoderMessages() {
+        qInstallMessageHandler(previous_);
+        active_.store(nullptr);
+    }
+    DecoderMessages(const DecoderMessages&) = delete;
+    DecoderMessages& operator=(const DecoderMessages&) = delete;
+
+    const QString& first() const { return first_; }
+    const QString& firstJpegWarning() const { return firstJpeg_; }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        DecoderMessages* self = active_.load();
+        if (self != nullptr && QThread::currentThread() == self->thread_ &&
+            (type == QtWarningMsg || type == QtCriticalMsg)) {
+            if (self->first_.isEmpty()) {
+                self->first_ = text;
+            }
+            if (self->firstJpeg_.isEmpty() && context.category != nullptr &&
+                std::strcmp(context.category, "qt.gui.imageio.jpeg") == 0) {
+                self->firstJpeg_ = text;
+            }
+            return;
+        }
+        if (previous_ != nullptr) {
+            previous_(type, context, text);
+        } else {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        }
+    }
+
+    static inline std::atomic<DecoderMessages*> active_{nullptr};
+    static inline QtMessageHandler previous_ = nullptr;
+    QThread* thread_;
+    QString first_;
+    QString firstJpeg_;
+};
+
+QImage ReadOtherFormat(const QString& path) {
+    DecoderMessages messages;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(static_cast<int>(kMaxDecodedBytes >> 20));
+    if (!reader.canRead()) {
+        if (reader.error() == QImageReader::FileNotFoundError) {
+            throw ImageFileError(path, QStringLiteral("cannot open the file"));
+        }
+        throw ImageFileError(path, QStringLiteral("not an image file of a known format"));
+    }
+    const QString format = QString::fromLatin1(reader.format().toUpper());
+    // The declared size, checked before anything is allocated for the pixels.
+    const QSize declared = reader.size();
+    if (declared.isValid()) {
+        if (const QString problem = detail::SizeProblem(declared.width(), declared.height());
+            !problem.isEmpty()) {
+            throw ImageFileError(path, problem);
+        }
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        const QString why = messages.first().isEmpty() ? reader.errorString() : messages.first();
+        throw ImageFileError(path,
+                             QStringLiteral("cannot decode the %1 image (%2)").arg(format, why));
+    }
+    if (!messages.firstJpegWarning().isEmpty()) {
+        throw ImageFileError(
+            path, QStringLiteral("the JPEG data is damaged (%1)").arg(messages.firstJpegWarning()));
+    }
+    if (const QString problem = detail::SizeProblem(image.width(), image.height());
+        !problem.isEmpty()) {
+        throw ImageFileError(path, problem);
+    }
+    return image;
+}
+
+} // namespace
+
+ImageFileError::ImageFileError(const QString& path, const QString& reason)
+    : std::runtime_error((DisplayName(path) + QStringLiteral(": ") + reason).toStdString()),
+      path_(path), reason_(reason) {}
+
+QString ImageFileError::message() const {
+    return QString::fromUtf8(what());
+}
+
+bool HasBmpExtension(const QString& path) {
+    return path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+}
+
+QImage LoadImageFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        throw ImageFileError(path, QStringLiteral("is a folder, not an image file"));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw ImageFileError(path,
+                             QStringLiteral("cannot open the file (%1)").arg(file.errorString()));
+    }
+    // BMP files are never sniffed for other content; files of other names that start like a
+    // BMP get the same strict checks instead of the lenient decoder.
+    if (HasBmpExtension(path) || file.peek(2) == QByteArrayView("BM")) {
+        return detail::ReadBmpFile(path, file);
+    }
+    if (file.size() == 0) {
+        throw ImageFileError(path, QStringLiteral("the file is empty"));
+    }
+    file.close();
+    return ReadOtherFormat(path);
+}
+
+QImage ToRgb888(const QImage& image) {
+    if (image.isNull() || image.format() == QImage::Format_RGB888) {
+        return image;
+    }
+    QImage converted = image.convertToFormat(QImage::Format_RGB888);
+    if (converted.isNull()) {
+        throw std::bad_alloc();
+    }
+    return converted;
+}
+
+colour::ImageView ViewOf(const QImage& rgb888) {
+    if (rgb888.isNull()) {
+        return {};
+    }
+    if (rgb888.format() != QImage::Format_RGB888) {
+        throw std::invalid_argument("ViewOf needs a QImage::Format_RGB888 image");
+    }
+    return {rgb888.width(), rgb888.height(), rgb888.bytesPerLine(), rgb888.constBits()};
+}
+
+QImage ToQImage(const colour::Image& image) {
+    if (image.empty()) {
+        return {};
+    }
+    QImage out(image.width(), image.height(), QImage::Format_RGB888);
+    if (out.isNull()) {
+        throw std::bad_alloc();
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        std::memcpy(out.scanLine(y), image.row(y), static_cast<std::size_t>(image.stride()));
+    }
+    return out;
+}
+
+bool IsSupportedSaveName(const QString& path) {
+    return HasBmpExtension(path) || path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+}
+
+void SaveImageFile(const QImage& image, const QString& path) {
+    if (!IsSupportedSaveName(path)) {
+        throw ImageFileError(path, QStringLiteral("cannot save this file type (the name must "
+                                                  "end in .bmp or .png)"));
+    }
+    if (image.isNull()) {
+        throw ImageFileError(path, QStringLiteral("there is no picture to save"));
+    }
+    const QByteArray format = HasBmpExtension(path) ? "bmp" : "png";
+    // QSaveFile writes beside the target and renames it into place on commit.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw ImageFileError(path,
+                             QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+    }
+    QImageWriter writer(&file, format);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        throw ImageFileError(
+            path, QStringLiteral("cannot write the picture (%1)").arg(writer.errorString()));
+    }
+    if (!file.commit()) {
+        throw ImageFileError(path,
+                             QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+    }
+}
+
+} // namespace imageio

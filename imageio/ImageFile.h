@@ -1,2 +1,73 @@
 #pragma once
-// Placeholder: the strict image loader lands with the command-line tool.
+// Reading and writing image files, shared by the command-line tool and the window.
+//
+// Loading is strict: a file that is damaged, truncated or implausibly large is refused with one
+// message naming the file and the fault, never decoded into garbage pixels and never allowed to
+// trigger a giant allocation. Names ending in ".bmp" (any case), and files that start with "BM",
+// go through our own BMP header checks before Qt's BMP decoder sees them; other formats are
+// decoded by Qt after their declared size has been checked.
+
+#include "colour.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace imageio {
+
+// The largest picture we agree to decode: each side at most this many pixels ...
+inline constexpr int kMaxImageSide = 30000;
+// ... and at most this many bytes once decoded at four bytes per pixel.
+inline constexpr std::int64_t kMaxDecodedBytes = std::int64_t{1} << 30;
+
+// A file that cannot be read or written. what() is "<path>: <reason>" in UTF-8.
+class ImageFileError : public std::runtime_error {
+public:
+    ImageFileError(const QString& path, const QString& reason);
+
+    const QString& path() const { return path_; }
+    const QString& reason() const { return reason_; }
+    // The same text as what(), as a QString.
+    QString message() const;
+
+private:
+    QString path_;
+    QString reason_;
+};
+
+// True when the name ends in ".bmp", in any letter case.
+bool HasBmpExtension(const QString& path);
+
+// Loads an image file and returns it in the pixel format it was decoded to (Format_Mono or
+// Format_Indexed8 for palette BMPs, Format_RGB32 or Format_ARGB32 for 16/24/32-bit BMPs, whatever
+// Qt chooses for other formats). Throws ImageFileError.
+QImage LoadImageFile(const QString& path);
+
+// A 24-bit copy (QImage::Format_RGB888): palettes resolved, alpha dropped (the colour values are
+// kept as they are, not blended). Returns the image itself (shared, no copy) when it already is
+// RGB888. A null image gives a null image.
+QImage ToRgb888(const QImage& image);
+
+// A view of an RGB888 image's pixels for the engine, with bytesPerLine() as the stride. The image
+// must outlive the view and must not be modified while the view is used. Throws
+// std::invalid_argument for any other format.
+colour::ImageView ViewOf(const QImage& rgb888);
+
+// A deep RGB888 copy of an engine image.
+QImage ToQImage(const colour::Image& image);
+
+// True when SaveImageFile can write a file of this name: it ends in ".bmp" or ".png" (any case).
+bool IsSupportedSaveName(const QString& path);
+
+// Writes the image as BMP or PNG, chosen by the name's extension. The file is replaced only when
+// the whole image has been written; a failed save leaves an existing file untouched.
+// BMP depth (Qt's writer): Format_Mono gives 1 bit per pixel, Format_Indexed8 gives 4 bits when
+// the colour table has at most 16 entries and 8 bits otherwise, every other format gives 24 bits
+// (alpha dropped). So a loaded 1-, 4-, 8- or 24-bit BMP is saved in its own depth (an 8-bit file
+// with a table of 16 entries or fewer as 4 bits, same pixels); 16- and 32-bit files as 24 bits,
+// which keeps every colour. Throws ImageFileError.
+void SaveImageFile(const QImage& image, const QString& path);
+
+} // namespace imageio

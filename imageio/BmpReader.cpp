@@ -1,0 +1,461 @@
+#include "BmpReader.h"
+
+#include "ImageFile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace imageio::detail {
+namespace {
+
+constexpr qint64 kFileHeaderSize = 14;
+constexpr int kCoreHeaderSize = 12; // the old OS/2-style header: 16-bit sizes, 3-byte palette
+constexpr int kInfoHeaderSize = 40;
+constexpr int kLargestHeaderSize = 124;
+
+constexpr std::uint32_t kUncompressed = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
+
+// Enough for the largest header, three masks after it and a 256-entry colour table.
+constexpr qint64 kHeaderReadSize = kFileHeaderSize + kLargestHeaderSize + 12 + 256 * 4;
+
+std::uint16_t ReadU16(const QByteArray& bytes, qint64 at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t ReadU32(const QByteArray& bytes, qint64 at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + at;
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+           (std::uint32_t{p[3]} << 24);
+}
+
+void WriteU32(QByteArray& bytes, qint64 at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+// What the headers declare, in the units the checks need.
+struct BmpLayout {
+    std::uint32_t headerSize = 0;
+    qint64 width = 0;
+    qint64 height = 0; // rows, always positive
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    std::uint32_t compression = kUncompressed;
+    qint64 paletteStart = 0;
+    qint64 paletteEntries = 0;
+    int paletteEntrySize = 4;
+    qint64 headersEnd = 0; // first byte after headers, masks and colour table
+    qint64 pixelOffset = 0;
+
+    bool isRle() const { return compression == kRle8 || compression == kRle4; }
+    qint64 rowStride() const { return (width * bitsPerPixel + 31) / 32 * 4; }
+};
+
+class BmpReader {
+public:
+    BmpReader(const QString& path, QFile& file) : path_(path), file_(file) {}
+
+    QImage Read() {
+        const qint64 fileSize = file_.size();
+        if (fileSize == 0) {
+            Fail(QStringLiteral("the file is empty"));
+        }
+        bytes_ = file_.read(std::min(fileSize, kHeaderReadSize));
+        if (bytes_.size() < 2 || bytes_[0] != 'B' || bytes_[1] != 'M') {
+            Fail(QStringLiteral("not a BMP file (it does not start with \"BM\")"));
+        }
+        BmpLayout layout = ParseHeaders(fileSize);
+        if (layout.isRle()) {
+            // No valid stream needs more than two bytes per pixel plus two per row for its
+            // line ends; a longer one is refused rather than read into memory.
+            const qint64 longest = 2 * layout.width * layout.height + 4 * layout.height + 64;
+            const qint64 available = fileSize - layout.pixelOffset;
+            rleCutShort_ = available > longest;
+            LoadPixelData(layout, std::min(available, longest));
+            return DecodeRle(layout);
+        }
+        const qint64 pixelBytes = layout.rowStride() * layout.height;
+        if (fileSize - layout.pixelOffset < pixelBytes) {
+            Fail(QStringLiteral("the pixel data is truncated (the file has %1 bytes, its "
+                                "header needs %2)")
+                     .arg(fileSize)
+                     .arg(layout.pixelOffset + pixelBytes));
+        }
+        LoadPixelData(layout, pixelBytes);
+        if (layout.headerSize != kCoreHeaderSize && layout.headerSize != kInfoHeaderSize &&
+            layout.headerSize < 108) {
+            RewriteAsInfoHeader(layout);
+        }
+        QImage image = DecodeWithQt();
+        if (image.width() != layout.width || image.height() != layout.height) {
+            Fail(QStringLiteral("the BMP decoder returned a picture of the wrong size"));
+        }
+        CheckColourIndices(image);
+        return image;
+    }
+
+private:
+    [[noreturn]] void Fail(const QString& reason) const { throw ImageFileError(path_, reason); }
+
+    void Need(qint64 size) const {
+        if (bytes_.size() < size) {
+            Fail(QStringLiteral("the file ends inside the BMP header"));
+        }
+    }
+
+    // Keeps the headers and colour table, appends `count` bytes of pixel data read from the
+    // declared offset, and points the offset at them: whatever lies between (an embedded
+    // profile, junk) is never read, and the decoder sees exactly the bytes we checked.
+    void LoadPixelData(BmpLayout& l, qint64 count) {
+        bytes_.truncate(l.headersEnd);
+        if (!file_.seek(l.pixelOffset)) {
+            Fail(QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
+        }
+        const QByteArray pixels = file_.read(count);
+        if (pixels.size() != count) {
+            Fail(QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
+        }
+        bytes_.append(pixels);
+        l.pixelOffset = l.headersEnd;
+        WriteU32(bytes_, 10, static_cast<std::uint32_t>(l.pixelOffset));
+    }
+
+    BmpLayout ParseHeaders(qint64 fileSize) const {
+        BmpLayout l;
+        Need(kFileHeaderSize + 4);
+        l.pixelOffset = ReadU32(bytes_, 10);
+        l.headerSize = ReadU32(bytes_, 14);
+        static constexpr std::array<std::uint32_t, 6> known{12, 40, 52, 56, 108, 124};
+        if (std::find(known.begin(), known.end(), l.headerSize) == known.end()) {
+            Fail(QStringLiteral("unsupported BMP header size (%1 bytes)").arg(l.headerSize));
+        }
+        Need(kFileHeaderSize + l.headerSize);
+
+        qint64 planes = 0;
+        if (l.headerSize == kCoreHeaderSize) {
+            l.width = ReadU16(bytes_, 18);
+            l.height = ReadU16(bytes_, 20);
+            planes = ReadU16(bytes_, 22);
+            l.bitsPerPixel = ReadU16(bytes_, 24);
+            l.paletteEntrySize = 3;
+        } else {
+            l.width = static_cast<std::int32_t>(ReadU32(bytes_, 18));
+            l.height = static_cast<std::int32_t>(ReadU32(bytes_, 22));
+            planes = ReadU16(bytes_, 26);
+            l.bitsPerPixel = ReadU16(bytes_, 28);
+            l.compression = ReadU32(bytes_, 30);
+        }
+        if (l.height < 0) {
+            l.topDown = true;
+            l.height = -l.height;
+        }
+        if (l.width <= 0) {
+            Fail(QStringLiteral("invalid image width (%1)").arg(l.width));
+        }
+        if (l.height == 0) {
+            Fail(QStringLiteral("invalid image height (0)"));
+        }
+        if (const QString problem = SizeProblem(l.width, l.height); !problem.isEmpty()) {
+            Fail(problem);
+        }
+        if (planes != 1) {
+            Fail(QStringLiteral("invalid number of colour planes (%1)").arg(planes));
+        }
+        static constexpr std::array<int, 6> depths{1, 4, 8, 16, 24, 32};
+        if (std::find(depths.begin(), depths.end(), l.bitsPerPixel) == depths.end()) {
+            Fail(QStringLiteral("unsupported bit depth (%1 bits per pixel)").arg(l.bitsPerPixel));
+        }
+        CheckCompression(l);
+
+        qint64 masksEnd = kFileHeaderSize + l.headerSize;
+        if (l.compression == kBitFields) {
+            if (l.headerSize == kInfoHeaderSize) {
+                masksEnd += 12; // the three masks follow the header
+                Need(masksEnd);
+            }
+            CheckMasks(l.bitsPerPixel);
+        }
+        l.paletteStart = kFileHeaderSize + l.headerSize;
+        if (l.bitsPerPixel <= 8) {
+            const qint64 maxEntries = qint64{1} << l.bitsPerPixel;
+            const qint64 declared =
+                l.headerSize == kCoreHeaderSize ? 0 : qint64{ReadU32(bytes_, 46)};
+            if (declared > maxEntries) {
+                Fail(QStringLiteral("the colour table of %1 entries is too large for a %2-bit "
+                                    "image")
+                         .arg(declared)
+                         .arg(l.bitsPerPixel));
+            }
+            l.paletteEntries = declared != 0 ? declared : maxEntries;
+        }
+        l.headersEnd = std::max(masksEnd, l.paletteStart + l.paletteEntries * l.paletteEntrySize);
+
+        if (l.pixelOffset >= fileSize) {
+            Fail(QStringLiteral("the pixel data offset (%1) lies past the end of the file "
+                                "(%2 bytes)")
+                     .arg(l.pixelOffset)
+                     .arg(fileSize));
+        }
+        if (l.headersEnd > fileSize) {
+            Fail(QStringLiteral("the file ends inside the colour table"));
+        }
+        if (l.pixelOffset < l.headersEnd) {
+            Fail(QStringLiteral("the pixel data offset (%1) overlaps the headers or the colour "
+                                "table (they end at %2)")
+                     .arg(l.pixelOffset)
+                     .arg(l.headersEnd));
+        }
+        return l;
+    }
+
+    void CheckCompression(const BmpLayout& l) const {
+        const std::uint32_t c = l.compression;
+        const int bits = l.bitsPerPixel;
+        if (c > kBitFields) {
+            Fail(QStringLiteral("unsupported compression (type %1)").arg(c));
+        }
+        const bool valid = c == kUncompressed || (c == kRle8 && bits == 8) ||
+                           (c == kRle4 && bits == 4) ||
+                           (c == kBitFields && (bits == 16 || bits == 32));
+        if (!valid) {
+            Fail(QStringLiteral("compression type %1 is not valid for a %2-bit image")
+                     .arg(c)
+                     .arg(bits));
+        }
+        if (l.isRle() && l.topDown) {
+            Fail(QStringLiteral("a top-down image cannot be RLE-compressed"));
+        }
+    }
+
+    // Qt scales each channel by 256 / (mask range + 1), which is exact for contiguous masks of
+    // one to eight bits and silently wrong for anything else; refuse the rest.
+    void CheckMasks(int bitsPerPixel) const {
+        const qint64 at = kFileHeaderSize + kInfoHeaderSize;
+        std::uint32_t seen = 0;
+        for (int i = 0; i < 3; ++i) {
+            const std::uint32_t mask = ReadU32(bytes_, at + 4 * i);
+            const int width = std::popcount(mask);
+            const bool contiguous = mask != 0 && std::popcount((mask >> std::countr_zero(mask)) +
+                                                               std::uint64_t{1}) == 1;
+            const bool fits = bitsPerPixel == 32 || (mask >> bitsPerPixel) == 0;
+            if (!contiguous || width > 8 || !fits || (mask & seen) != 0) {
+                Fail(QStringLiteral("unsupported colour masks (each must be 1 to 8 adjacent "
+                                    "bits, not overlapping)"));
+            }
+            seen |= mask;
+        }
+    }
+
+    // Qt's reader knows the 12-, 40-, 108- and 124-byte headers only. The 52- and 56-byte ones
+    // are the 40-byte header with the masks inside it; move them behind a plain 40-byte header.
+    void RewriteAsInfoHeader(BmpLayout& l) {
+        QByteArray out;
+        const qint64 masks = l.compression == kBitFields ? 12 : 0;
+        const qint64 palette = l.paletteEntries * l.paletteEntrySize;
+        const qint64 pixels = bytes_.size() - l.pixelOffset;
+        const qint64 offset = kFileHeaderSize + kInfoHeaderSize + masks + palette;
+        out.reserve(offset + pixels);
+        out.append(bytes_.constData(), kFileHeaderSize + kInfoHeaderSize);
+        out.append(bytes_.constData() + kFileHeaderSize + kInfoHeaderSize, masks);
+        out.append(bytes_.constData() + l.paletteStart, palette);
+        out.append(bytes_.constData() + l.pixelOffset, pixels);
+        WriteU32(out, 2, static_cast<std::uint32_t>(out.size()));
+        WriteU32(out, 10, static_cast<std::uint32_t>(offset));
+        WriteU32(out, 14, kInfoHeaderSize);
+        bytes_ = std::move(out);
+        l.headerSize = kInfoHeaderSize;
+        l.pixelOffset = offset;
+    }
+
+    QImage DecodeWithQt() const {
+        QBuffer buffer;
+        buffer.setData(bytes_);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "bmp");
+        reader.setDecideFormatFromContent(false);
+        reader.setAutoDetectImageFormat(false);
+        reader.setAllocationLimit(static_cast<int>(kMaxDecodedBytes >> 20));
+        QImage image;
+        if (!reader.read(&image) || image.isNull()) {
+            Fail(QStringLiteral("the BMP decoder cannot read it (%1)").arg(reader.errorString()));
+        }
+        return image;
+    }
+
+    std::vector<QRgb> ReadPalette(const BmpLayout& l) const {
+        std::vector<QRgb> palette;
+        for (qint64 i = 0; i < l.paletteEntries; ++i) {
+            const auto* p = reinterpret_cast<const unsigned char*>(bytes_.constData()) +
+                            l.paletteStart + i * l.paletteEntrySize;
+            palette.push_back(qRgb(p[2], p[1], p[0]));
+        }
+        return palette;
+    }
+
+    // Decodes RLE8/RLE4 data. The stream must end with its end-of-bitmap marker, no run may
+    // reach beyond its row or below the last row, and no data may be missing. Pixels that the
+    // stream skips (with a jump or an early end of line or bitmap) take colour 0.
+    QImage DecodeRle(const BmpLayout& l) const {
+        const bool fourBit = l.compression == kRle4;
+        const int width = static_cast<int>(l.width);
+        const int height = static_cast<int>(l.height);
+        QImage image(width, height, QImage::Format_Indexed8);
+        if (image.isNull()) {
+            Fail(QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
+        }
+        image.fill(0);
+        const std::vector<QRgb> palette = ReadPalette(l);
+        image.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
+
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.constData()) + l.pixelOffset;
+        const auto* end =
+            reinterpret_cast<const unsigned char*>(bytes_.constData()) + bytes_.size();
+        auto need = [&](qint64 n) {
+            if (end - p < n) {
+                Fail(rleCutShort_ ? QStringLiteral("the RLE data is longer than any valid "
+                                                   "encoding of the picture")
+                                  : QStringLiteral("the RLE data ends before its "
+                                                   "end-of-bitmap marker"));
+            }
+        };
+        auto pastLastRow = [&] {
+            Fail(QStringLiteral("the RLE data runs past the last row of the picture"));
+        };
+        auto pastRowEnd = [&] { Fail(QStringLiteral("the RLE data runs past the end of a row")); };
+        // x, y count from the bottom-left corner, as the stream does.
+        int x = 0;
+        int y = 0;
+        auto row = [&] { return image.scanLine(height - 1 - y); };
+        for (;;) {
+            need(2);
+            const int count = p[0];
+            const int value = p[1];
+            p += 2;
+            if (count > 0) { // a run of one value (RLE4: two alternating nibbles)
+                if (y >= height) {
+                    pastLastRow();
+                }
+                if (x + count > width) {
+                    pastRowEnd();
+                }
+                uchar* out = row() + x;
+                for (int i = 0; i < count; ++i) {
+                    out[i] = static_cast<uchar>(!fourBit     ? value
+                                                : i % 2 == 0 ? value >> 4
+                                                             : value & 0x0F);
+                }
+                x += count;
+                continue;
+            }
+            if (value == 0) { // end of line
+                if (y >= height) {
+                    pastLastRow();
+                }
+                x = 0;
+                ++y;
+            } else if (value == 1) { // end of bitmap
+                break;
+            } else if (value == 2) { // jump right and up
+                need(2);
+                x += p[0];
+                y += p[1];
+                p += 2;
+                if (y >= height) {
+                    pastLastRow();
+                }
+                if (x > width) {
+                    pastRowEnd();
+                }
+            } else { // a literal run of `value` pixels, padded to an even number of bytes
+                const int literalBytes = fourBit ? (value + 1) / 2 : value;
+                need(literalBytes + (literalBytes & 1));
+                if (y >= height) {
+                    pastLastRow();
+                }
+                if (x + value > width) {
+                    pastRowEnd();
+                }
+                uchar* out = row() + x;
+                for (int i = 0; i < value; ++i) {
+                    out[i] = static_cast<uchar>(!fourBit     ? p[i]
+                                                : i % 2 == 0 ? p[i / 2] >> 4
+                                                             : p[i / 2] & 0x0F);
+                }
+                p += literalBytes + (literalBytes & 1);
+                x += value;
+            }
+        }
+        CheckColourIndices(image);
+        return image;
+    }
+
+    // A pixel that names a colour beyond the colour table has no colour; Qt would quietly
+    // show it as black.
+    void CheckColourIndices(const QImage& image) const {
+        const int colours = image.colorCount();
+        int bad = -1;
+        if (image.format() == QImage::Format_Indexed8 && colours < 256) {
+            for (int y = 0; y < image.height() && bad < 0; ++y) {
+                const uchar* line = image.constScanLine(y);
+                const uchar* found = std::find_if(line, line + image.width(),
+                                                  [&](uchar index) { return index >= colours; });
+                if (found != line + image.width()) {
+                    bad = *found;
+                }
+            }
+        } else if (image.format() == QImage::Format_Mono && colours < 2) {
+            for (int y = 0; y < image.height() && bad < 0; ++y) {
+                const uchar* line = image.constScanLine(y);
+                for (int x = 0; x < image.width(); ++x) {
+                    if ((line[x >> 3] >> (7 - (x & 7))) & 1) {
+                        bad = 1;
+                        break;
+                    }
+                }
+            }
+        }
+        if (bad >= 0) {
+            Fail(QStringLiteral("a pixel refers to colour %1, but the colour table has only %2 "
+                                "entries")
+                     .arg(bad)
+                     .arg(colours));
+        }
+    }
+
+    const QString& path_;
+    QFile& file_;
+    QByteArray bytes_;
+    bool rleCutShort_ = false;
+};
+
+} // namespace
+
+QString SizeProblem(qint64 width, qint64 height) {
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height * 4 > kMaxDecodedBytes) {
+        return QStringLiteral("the picture is too large (%1 x %2 pixels; the limit is %3 x %3 "
+                              "and 1 GiB decoded)")
+            .arg(width)
+            .arg(height)
+            .arg(kMaxImageSide);
+    }
+    return {};
+}
+
+QImage ReadBmpFile(const QString& path, QFile& file) {
+    BmpReader reader(path, file);
+    return reader.Read();
+}
+
+} // namespace imageio::detail

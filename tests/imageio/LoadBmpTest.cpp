@@ -1,0 +1,425 @@
+// The strict BMP path: well-formed files of every depth read pixel-exact, damaged ones are
+// refused with one message naming the file and the fault.
+
+#include "BmpBuilder.h"
+#include "ImageFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using bmptest::Bmp;
+using bmptest::EncodeRows;
+
+QString WriteTempFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    }
+    return path;
+}
+
+QRgb PaletteColour(int i) {
+    return qRgb((i * 37 + 11) & 255, (i * 91 + 5) & 255, (i * 53 + 200) & 255);
+}
+
+QRgb TrueColour(int x, int y) {
+    return qRgb((x * 40 + y * 7) & 255, (y * 60 + x) & 255, (x * y * 13 + 9) & 255);
+}
+
+// A BMP file together with the colours it must read as, top row first.
+struct RoundTrip {
+    std::string name;
+    Bmp bmp;
+    std::vector<QRgb> expected;
+    std::optional<QImage::Format> format; // the format it must keep (palette files)
+    friend void PrintTo(const RoundTrip& t, std::ostream* os) { *os << t.name; }
+};
+
+RoundTrip Indexed(const std::string& name, int bits, int width, int height, bool topDown = false) {
+    RoundTrip t{name, {}, {}, bits == 1 ? QImage::Format_Mono : QImage::Format_Indexed8};
+    const int colours = bits == 8 ? 200 : 1 << bits;
+    for (int i = 0; i < colours; ++i) {
+        t.bmp.palette.push_back(PaletteColour(i));
+    }
+    if (bits == 1) {
+        // Entry 0 brighter than entry 1: Qt swaps the two internally, which must not show.
+        t.bmp.palette = {qRgb(250, 240, 230), qRgb(10, 20, 30)};
+    }
+    std::vector<std::uint32_t> indices;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t index = static_cast<std::uint32_t>(x * 3 + y * 7) % colours;
+            indices.push_back(index);
+            t.expected.push_back(t.bmp.palette[index]);
+        }
+    }
+    t.bmp.width = width;
+    t.bmp.height = topDown ? -height : height;
+    t.bmp.bits = bits;
+    t.bmp.pixels = EncodeRows(indices, width, bits, topDown);
+    return t;
+}
+
+RoundTrip TrueColourFile(const std::string& name, int bits, int width, int height,
+                         bool topDown = false) {
+    RoundTrip t{name, {}, {}, std::nullopt};
+    std::vector<std::uint32_t> values;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = TrueColour(x, y);
+            // The fourth byte of a plain 32-bit pixel is unused and must be ignored.
+            values.push_back((c & 0xFFFFFF) | (bits == 32 ? 0xA5000000u : 0u));
+            t.expected.push_back(c);
+        }
+    }
+    t.bmp.width = width;
+    t.bmp.height = topDown ? -height : height;
+    t.bmp.bits = bits;
+    t.bmp.pixels = EncodeRows(values, width, bits, topDown);
+    return t;
+}
+
+// 16-bit pixels with `redBits`, `greenBits`, 5 blue bits; each channel reads as its value
+// shifted up to eight bits.
+RoundTrip SixteenBit(const std::string& name, int greenBits, bool bitFields) {
+    RoundTrip t{name, {}, {}, std::nullopt};
+    const int width = 3;
+    std::vector<std::uint32_t> values;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t r = (x * 11 + y * 5 + 3) & 31;
+            const std::uint32_t g = (x * 23 + y * 17 + 1) & ((1u << greenBits) - 1);
+            const std::uint32_t b = (x * 7 + y * 29 + 30) & 31;
+            values.push_back(r << (5 + greenBits) | g << 5 | b);
+            t.expected.push_back(qRgb(static_cast<int>(r << 3),
+                                      static_cast<int>(g << (8 - greenBits)),
+                                      static_cast<int>(b << 3)));
+        }
+    }
+    t.bmp.width = width;
+    t.bmp.height = 2;
+    t.bmp.bits = 16;
+    t.bmp.pixels = EncodeRows(values, width, 16);
+    if (bitFields) {
+        t.bmp.compression = 3;
+        t.bmp.masks = {0x1Fu << (5 + greenBits), ((1u << greenBits) - 1) << 5, 0x1F};
+    }
+    return t;
+}
+
+std::vector<RoundTrip> RoundTrips() {
+    std::vector<RoundTrip> cases;
+    cases.push_back(Indexed("OneBit", 1, 13, 3));
+    cases.push_back(Indexed("FourBit", 4, 7, 3));
+    cases.push_back(Indexed("EightBit", 8, 5, 4));
+    cases.push_back(TrueColourFile("TwentyFourBit", 24, 5, 3));
+    cases.push_back(TrueColourFile("ThirtyTwoBit", 32, 5, 3));
+    cases.push_back(TrueColourFile("TopDownTwentyFourBit", 24, 5, 3, true));
+    cases.push_back(Indexed("TopDownEightBit", 8, 5, 4, true));
+    cases.push_back(Indexed("TopDownOneBit", 1, 9, 3, true));
+    cases.push_back(SixteenBit("SixteenBit555", 5, false));
+    cases.push_back(SixteenBit("SixteenBit565", 6, true));
+
+    RoundTrip core = TrueColourFile("CoreHeaderTwentyFourBit", 24, 5, 3);
+    core.bmp.headerSize = 12;
+    cases.push_back(core);
+
+    RoundTrip v2 = Indexed("FiftyTwoByteHeaderEightBit", 8, 5, 2);
+    v2.bmp.headerSize = 52;
+    cases.push_back(v2);
+
+    RoundTrip v3 = SixteenBit("FiftySixByteHeaderSixteenBit565", 6, true);
+    v3.bmp.headerSize = 56;
+    cases.push_back(v3);
+
+    RoundTrip v5 = Indexed("V5HeaderFourBit", 4, 5, 3);
+    v5.bmp.headerSize = 124;
+    cases.push_back(v5);
+
+    // Alpha in a 32-bit file is dropped without blending the colour.
+    RoundTrip alpha{"V5HeaderThirtyTwoBitWithAlpha", {}, {}, std::nullopt};
+    std::vector<std::uint32_t> values;
+    for (int i = 0; i < 6; ++i) {
+        const QRgb c = TrueColour(i, i + 1);
+        values.push_back((c & 0xFFFFFF) | static_cast<std::uint32_t>(i * 50) << 24);
+        alpha.expected.push_back(c);
+    }
+    alpha.bmp.width = 3;
+    alpha.bmp.height = 2;
+    alpha.bmp.bits = 32;
+    alpha.bmp.compression = 3;
+    alpha.bmp.headerSize = 124;
+    alpha.bmp.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    alpha.bmp.pixels = EncodeRows(values, 3, 32);
+    cases.push_back(alpha);
+
+    // Bytes between the colour table and the pixels (an embedded profile, say) are skipped.
+    RoundTrip gap = Indexed("PixelsAfterAGap", 8, 5, 2);
+    const QByteArray padded = QByteArray(100, '\x77') + gap.bmp.pixels;
+    gap.bmp.pixelOffset = 14 + 40 + 200 * 4 + 100;
+    gap.bmp.pixels = padded;
+    cases.push_back(gap);
+
+    // RLE8, 5 x 3: a run and a run (bottom row), a literal run of five, then a run, a jump
+    // over two pixels (which take colour 0) and a run, ended by the end-of-bitmap marker.
+    RoundTrip rle8{"Rle8", {}, {}, QImage::Format_Indexed8};
+    rle8.bmp.width = 5;
+    rle8.bmp.height = 3;
+    rle8.bmp.bits = 8;
+    rle8.bmp.compression = 1;
+    rle8.bmp.palette = {PaletteColour(0), PaletteColour(1), PaletteColour(2), PaletteColour(3),
+                        PaletteColour(4)};
+    rle8.bmp.pixels = QByteArray::fromHex("03010202"
+                                          "0000"
+                                          "00050403020100"
+                                          "00"
+                                          "0000"
+                                          "0103"
+                                          "00020200"
+                                          "0201"
+                                          "0001");
+    const std::vector<int> rle8Rows = {3, 0, 0, 1, 1, /**/ 4, 3, 2, 1, 0, /**/ 1, 1, 1, 2, 2};
+    for (int index : rle8Rows) {
+        rle8.expected.push_back(PaletteColour(index));
+    }
+    cases.push_back(rle8);
+
+    // RLE4, 5 x 2: a run of alternating nibbles (bottom row), then a literal run of three and
+    // a run of two.
+    RoundTrip rle4{"Rle4", {}, {}, QImage::Format_Indexed8};
+    rle4.bmp.width = 5;
+    rle4.bmp.height = 2;
+    rle4.bmp.bits = 4;
+    rle4.bmp.compression = 2;
+    for (int i = 0; i < 16; ++i) {
+        rle4.bmp.palette.push_back(PaletteColour(i));
+    }
+    rle4.bmp.pixels = QByteArray::fromHex("0512"
+                                          "0000"
+                                          "00033450"
+                                          "0266"
+                                          "0001");
+    for (int index : {3, 4, 5, 6, 6, /**/ 1, 2, 1, 2, 1}) {
+        rle4.expected.push_back(PaletteColour(index));
+    }
+    cases.push_back(rle4);
+    return cases;
+}
+
+class BmpRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(BmpRoundTrip, ReadsPixelExact) {
+    const RoundTrip& t = GetParam();
+    QTemporaryDir dir;
+    const QString path = WriteTempFile(dir, QStringLiteral("picture.bmp"), t.bmp.Build());
+    const QImage loaded = imageio::LoadImageFile(path);
+    if (t.format) {
+        EXPECT_EQ(loaded.format(), *t.format);
+    }
+    const QImage rgb = imageio::ToRgb888(loaded);
+    const int width = t.bmp.width;
+    const int height = std::abs(t.bmp.height);
+    ASSERT_EQ(rgb.size(), QSize(width, height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            EXPECT_EQ(rgb.pixel(x, y),
+                      t.expected[static_cast<std::size_t>(y) * width + x] | 0xFF000000u)
+                << "pixel " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllDepths, BmpRoundTrip, testing::ValuesIn(RoundTrips()),
+                         [](const auto& info) { return info.param.name; });
+
+// ---- Damaged files --------------------------------------------------------------------------
+
+struct Malformed {
+    std::string name;
+    std::function<QByteArray()> bytes;
+    std::string reason; // a part of the message that says what is wrong
+    friend void PrintTo(const Malformed& m, std::ostream* os) { *os << m.name; }
+};
+
+Bmp Plain24(int width, int height) {
+    Bmp bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.pixels = QByteArray((width * 3 + 3) / 4 * 4 * std::abs(height), '\x40');
+    return bmp;
+}
+
+Bmp Rle8(const QByteArray& stream) {
+    Bmp bmp;
+    bmp.width = 4;
+    bmp.height = 2;
+    bmp.bits = 8;
+    bmp.compression = 1;
+    bmp.palette = {PaletteColour(0), PaletteColour(1), PaletteColour(2)};
+    bmp.pixels = stream;
+    return bmp;
+}
+
+QByteArray PngBytes() {
+    QImage image(4, 4, QImage::Format_RGB888);
+    image.fill(qRgb(1, 2, 3));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+std::vector<Malformed> MalformedFiles() {
+    auto with = [](Bmp bmp, const std::function<void(Bmp&)>& change) {
+        change(bmp);
+        return bmp.Build();
+    };
+    return {
+        {"Empty", [] { return QByteArray(); }, "the file is empty"},
+        {"TextFile", [] { return QByteArray("just some text\n"); }, "not a BMP file"},
+        {"PngRenamedBmp", PngBytes, "not a BMP file"},
+        {"CutInsideHeader", [] { return Plain24(4, 4).Build().left(30); },
+         "ends inside the BMP header"},
+        {"ZeroWidth", [=] { return with(Plain24(4, 4), [](Bmp& b) { b.width = 0; }); },
+         "invalid image width (0)"},
+        {"NegativeWidth", [=] { return with(Plain24(4, 4), [](Bmp& b) { b.width = -4; }); },
+         "invalid image width (-4)"},
+        {"ZeroHeight", [=] { return with(Plain24(4, 4), [](Bmp& b) { b.height = 0; }); },
+         "invalid image height (0)"},
+        {"HugeHeaderWithoutData",
+         [=] {
+             return with(Plain24(1, 1), [](Bmp& b) {
+                 b.width = 30000;
+                 b.height = 30000;
+             });
+         },
+         "too large"},
+        {"TallerThanTheLimit",
+         [=] {
+             return with(Plain24(1, 1), [](Bmp& b) {
+                 b.width = 10;
+                 b.height = -30001;
+             });
+         },
+         "too large"},
+        // Within the limits, so only the size check against the file keeps it from
+        // allocating 800 MB of pixels.
+        {"LargeHeaderWithoutData",
+         [=] {
+             return with(Plain24(1, 1), [](Bmp& b) {
+                 b.width = 20000;
+                 b.height = 10000;
+             });
+         },
+         "the pixel data is truncated"},
+        {"TruncatedPixelData", [] { return Plain24(4, 4).Build().chopped(5); },
+         "the pixel data is truncated (the file has 97 bytes, its header needs 102)"},
+        {"PixelOffsetPastTheEnd",
+         [=] { return with(Plain24(4, 4), [](Bmp& b) { b.pixelOffset = 5000; }); },
+         "the pixel data offset (5000) lies past the end of the file"},
+        {"PixelOffsetInsideTheColourTable",
+         [=] {
+             Bmp bmp = Indexed("", 8, 4, 2).bmp;
+             bmp.pixelOffset = 14 + 40 + 8;
+             return bmp.Build();
+         },
+         "overlaps the headers or the colour table"},
+        {"BadBitDepth", [=] { return with(Plain24(4, 4), [](Bmp& b) { b.bits = 7; }); },
+         "unsupported bit depth (7 bits per pixel)"},
+        {"TwoPlanes", [=] { return with(Plain24(4, 4), [](Bmp& b) { b.planes = 2; }); },
+         "invalid number of colour planes (2)"},
+        {"RleOnTrueColour", [=] { return with(Plain24(4, 4), [](Bmp& b) { b.compression = 1; }); },
+         "compression type 1 is not valid for a 24-bit image"},
+        {"JpegCompression", [=] { return with(Plain24(4, 4), [](Bmp& b) { b.compression = 4; }); },
+         "unsupported compression (type 4)"},
+        {"UnknownHeaderSize",
+         [=] { return with(Plain24(4, 4), [](Bmp& b) { b.headerSize = 64; }); },
+         "unsupported BMP header size (64 bytes)"},
+        {"ColourTableTooLarge",
+         [=] {
+             Bmp bmp = Indexed("", 4, 4, 2).bmp;
+             bmp.coloursUsed = 17;
+             return bmp.Build();
+         },
+         "the colour table of 17 entries is too large for a 4-bit image"},
+        {"ColourIndexBeyondTheTable",
+         [=] {
+             Bmp bmp = Indexed("", 8, 4, 1).bmp;
+             bmp.palette.resize(2);
+             bmp.pixels = QByteArray::fromHex("00010500");
+             return bmp.Build();
+         },
+         "a pixel refers to colour 5, but the colour table has only 2 entries"},
+        {"TenBitColourMasks",
+         [=] {
+             Bmp bmp = Plain24(2, 2);
+             bmp.bits = 32;
+             bmp.compression = 3;
+             bmp.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
+             bmp.pixels = QByteArray(16, '\x7f');
+             return bmp.Build();
+         },
+         "unsupported colour masks"},
+        {"RleRunPastTheRowEnd", [] { return Rle8(QByteArray::fromHex("c8010005070001")).Build(); },
+         "the RLE data runs past the end of a row"},
+        {"RleWithoutEndMarker", [] { return Rle8(QByteArray::fromHex("04010000040200")).Build(); },
+         "the RLE data ends before its end-of-bitmap marker"},
+        {"RleLiteralCutShort", [] { return Rle8(QByteArray::fromHex("0004010201")).Build(); },
+         "the RLE data ends before its end-of-bitmap marker"},
+        {"RleJumpBelowTheLastRow", [] { return Rle8(QByteArray::fromHex("040100020005")).Build(); },
+         "the RLE data runs past the last row"},
+        {"RleGarbage",
+         [] {
+             QByteArray garbage;
+             std::uint32_t state = 12345;
+             for (int i = 0; i < 200; ++i) {
+                 state = state * 1103515245u + 12345u;
+                 garbage.append(static_cast<char>(state >> 16));
+             }
+             return Rle8(garbage).Build();
+         },
+         "the RLE data"},
+        {"TopDownRle",
+         [] {
+             Bmp bmp = Rle8(QByteArray::fromHex("040100000401"
+                                                "0001"));
+             bmp.height = -2;
+             return bmp.Build();
+         },
+         "a top-down image cannot be RLE-compressed"},
+    };
+}
+
+class MalformedBmp : public testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedBmp, IsRefusedWithAMessageNamingTheFile) {
+    QTemporaryDir dir;
+    const QString path = WriteTempFile(dir, QStringLiteral("damaged.bmp"), GetParam().bytes());
+    try {
+        imageio::LoadImageFile(path);
+        FAIL() << "no error";
+    } catch (const imageio::ImageFileError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind(QDir::toNativeSeparators(path).toStdString() + ": ", 0), 0u)
+            << message;
+        EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+        EXPECT_EQ(error.path(), path);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MalformedBmp, testing::ValuesIn(MalformedFiles()),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace
