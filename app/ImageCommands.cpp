@@ -1,5 +1,7 @@
 #include "ImageCommands.h"
 
+#include "ImageFile.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -21,22 +22,6 @@ void rangeAround(std::int32_t centre, std::int32_t tolerance, std::int32_t& min,
     max = clampToInt32(std::int64_t{centre} + tolerance);
     min = clampToInt32(std::max<std::int64_t>(std::int64_t{centre} - tolerance, 0));
 }
-
-// A view of 24-bit pixels; the picture is converted only when it holds another format.
-class RgbPixels {
-public:
-    explicit RgbPixels(const QImage& picture)
-        : image_(picture.format() == QImage::Format_RGB888
-                     ? picture
-                     : picture.convertToFormat(QImage::Format_RGB888)) {}
-
-    colour::ImageView view() const {
-        return {image_.width(), image_.height(), image_.bytesPerLine(), image_.constBits()};
-    }
-
-private:
-    QImage image_;
-};
 
 // Decides, while a run goes on, whether to show the progress box, and reports to it.
 class HarvestProgressBox {
@@ -78,24 +63,6 @@ private:
 
 } // namespace
 
-std::int32_t ReadTolerance(const QString& text) {
-    // Decimal digits with an optional sign, nothing else; the value must fit 32 bits.
-    const QString trimmed = text.trimmed();
-    bool ok = !trimmed.isEmpty();
-    for (qsizetype i = 0; ok && i < trimmed.size(); ++i) {
-        const QChar c = trimmed[i];
-        ok = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-             (i == 0 && trimmed.size() > 1 && (c == QLatin1Char('-') || c == QLatin1Char('+')));
-    }
-    const int value = ok ? trimmed.toInt(&ok, 10) : 0;
-    if (!ok)
-        throw std::runtime_error(
-            QStringLiteral("“%1”不是有效的色差值：请输入 -2147483648 到 2147483647 之间的整数。")
-                .arg(text)
-                .toStdString());
-    return value;
-}
-
 colour::ChannelRanges ToleranceRanges(std::int32_t r, std::int32_t g, std::int32_t b,
                                       std::int32_t tR, std::int32_t tG, std::int32_t tB) {
     colour::ChannelRanges ranges;
@@ -113,19 +80,19 @@ colour::PixelRect WholePicture(const QImage& picture) {
     return {0, 0, picture.width() - 1, picture.height() - 1};
 }
 
-QStringList HarvestPicture(const QImage& picture, const colour::PixelRect& area,
-                           colour::SeenSet& seen, const colour::ChannelRanges* ranges,
-                           QWidget* parent) {
-    QStringList found;
+std::vector<std::string> HarvestPicture(const QImage& picture, const colour::PixelRect& area,
+                                        colour::SeenSet& seen, const colour::ChannelRanges* ranges,
+                                        QWidget* parent) {
+    std::vector<std::string> found;
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return found;
-    const RgbPixels pixels(picture);
+    // The picture's own colour values, palettes resolved and alpha left out. A local copy, so
+    // nothing that runs while the progress box is up can pull the pixels away.
+    const QImage pixels = imageio::ToRgb888(picture);
     HarvestProgressBox progress(parent);
     colour::HarvestColors(
-        pixels.view(), area, seen, ranges,
-        [&found](std::string_view text) {
-            found.append(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-        },
+        imageio::ViewOf(pixels), area, seen, ranges,
+        [&found](std::string_view text) { found.emplace_back(text); },
         [&progress](double fractionDone) { return progress.report(fractionDone); });
     return found;
 }

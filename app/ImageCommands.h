@@ -1,21 +1,17 @@
 #pragma once
-// The work behind the preview's harvesting commands, apart from the window: reading the
-// tolerance fields, forming the channel ranges, and one harvesting run over a picture.
+// The work behind the preview's harvesting commands, apart from the window: the channel ranges
+// of the tolerance command and one harvesting run over a picture.
 
 #include "colour.h"
 
 #include <QImage>
 #include <QRect>
-#include <QString>
-#include <QStringList>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class QWidget;
-
-// A tolerance field's text as a decimal signed 32-bit integer. Anything else (too many digits,
-// a pasted text that is not a number) throws std::runtime_error naming the text.
-std::int32_t ReadTolerance(const QString& text);
 
 // The ranges [c - t, c + t] per channel around the colour (r, g, b). Lower bounds are raised to
 // 0; upper bounds are not lowered to 255. Worked out in 64 bits and held within 32 bits, so no
@@ -32,6 +28,6 @@ colour::PixelRect WholePicture(const QImage& picture);
 // (when given) and is not in `seen`, as colour texts in column order. Reads the picture's own
 // pixels. A run that takes long shows a cancellable progress box owned by `parent`; a cancel
 // keeps the colours found so far.
-QStringList HarvestPicture(const QImage& picture, const colour::PixelRect& area,
-                           colour::SeenSet& seen, const colour::ChannelRanges* ranges,
-                           QWidget* parent);
+std::vector<std::string> HarvestPicture(const QImage& picture, const colour::PixelRect& area,
+                                        colour::SeenSet& seen, const colour::ChannelRanges* ranges,
+                                        QWidget* parent);

@@ -11,6 +11,7 @@ PreviewImage::PreviewImage(QWidget* parent) : QWidget(parent) {
 
 void PreviewImage::setPicture(const QImage& picture) {
     picture_ = picture;
+    shown_ = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_RGB32) : picture;
     update();
     emit pictureChanged();
 }
@@ -28,8 +29,8 @@ void PreviewImage::setBand(std::optional<QRect> band) {
 
 void PreviewImage::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    if (!picture_.isNull())
-        painter.drawImage(QPoint(0, 0), picture_);
+    if (!shown_.isNull())
+        painter.drawImage(QPoint(0, 0), shown_);
     if (band_ && band_->width() > 0 && band_->height() > 0) {
         // Invert the pixels under the outline, whatever lies there. The outline is filled as
         // separate, non-overlapping strips: a pixel inverted twice (as a stroked rectangle of

@@ -38,5 +38,8 @@ private:
     static QPoint pixelAt(QPointF position);
 
     QImage picture_;
+    // What is painted: the picture itself, or an opaque copy of it when it has an alpha channel
+    // (the colour values count, as they do for every command that reads the picture).
+    QImage shown_;
     std::optional<QRect> band_;
 };

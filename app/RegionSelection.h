@@ -10,6 +10,10 @@
 
 class RegionSelection {
 public:
+    // `on` is the flag that says region selection is on; the window keeps it where other code
+    // can read it, and this object switches it.
+    explicit RegionSelection(bool& on) : on_(on) {}
+
     enum class State {
         Off,      // not selecting; a left press adds the probed colour
         First,    // waiting for the first corner (clickcount 0)
@@ -45,6 +49,6 @@ public:
     std::int32_t oldx = 0, oldy = 0;
 
 private:
-    bool on_ = false;
+    bool& on_;
     bool bandStarted_ = false;
 };

@@ -7,6 +7,7 @@
 //   frmMainImage.cpp     image files, drops and harvesting from the preview
 //   frmMainProbe.cpp     screen capture, the live probe and the magnifier
 
+#include "RegionSelection.h"
 #include "ui_frmMain.h"
 
 #include <QPoint>
@@ -19,8 +20,15 @@
 
 class ColourListModel;
 class DeviationListModel;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QFileDialog;
 class QMenu;
 class QPainter;
+
+// Region selection of the preview is on (with the other unit variables below).
+extern bool IsSelectArea;
 
 namespace platform {
 class Platform;
@@ -73,7 +81,22 @@ public slots:
     void btn13Click();
 
     // -- image files and harvesting --
+    // Open and save the preview's picture through dlgOpen1 / dlgSave1.
+    void btn2Click();
+    void btn3Click();
+    // Loads one image file into the preview, replacing its picture. A file that cannot be read
+    // throws std::runtime_error with the text for the error box; the old picture stays.
+    void LoadPreviewFile(const QString& path);
+    // The files of one drop, in the drop's order: names ending in ".bmp" (any case) are loaded,
+    // the last one wins, others are skipped; a failing file ends the drop there.
+    void DragFileProc(const QStringList& paths);
+    // Harvesting: the whole picture, region selection (enter or leave), the tolerance command.
+    void btn10Click();
+    void btn12Click();
+    void btn6Click();
+    // The region-selection branch of imgpreviewMouseDown (left button only).
     void imgpreviewRegionPress(QPoint pixel);
+    void imgpreviewMouseMove(QPoint pixel);
     // -- end image files and harvesting --
 
     // -- screen capture and probe --
@@ -89,6 +112,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     // -- image files and harvesting (protected) --
+    // The whole window takes file drops; DragFileProc opens the files once the drop is over.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // -- end image files and harvesting (protected) --
 
     // -- screen capture and probe (protected) --
@@ -114,6 +141,16 @@ private:
     bool centred_ = false;
 
     // -- image files and harvesting (private) --
+    void leaveRegionSelection();
+    void AddHarvestedColors(std::vector<std::string> texts);
+
+    // The file dialogs live as long as the window; each opens with the name last chosen in it.
+    QFileDialog* dlgOpen1 = nullptr;
+    QFileDialog* dlgSave1 = nullptr;
+    QString dlgOpen1FileName;
+    QString dlgSave1FileName;
+    // clickcount, the corners and the band of a region selection; switches IsSelectArea.
+    RegionSelection selection{IsSelectArea};
     // -- end image files and harvesting (private) --
 
     // -- screen capture and probe (private) --

@@ -2,6 +2,254 @@
 
 #include "frmMain.h"
 
-void TFormMain::setupImageCommands() {}
+#include "ColourListModel.h"
+#include "FileDrop.h"
+#include "ImageCommands.h"
+#include "ImageFile.h"
+#include "NumberInput.h"
+#include "Prompts.h"
 
-void TFormMain::imgpreviewRegionPress(QPoint /*pixel*/) {}
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMimeData>
+
+#include <stdexcept>
+
+namespace {
+
+const QString DesignCaption = QStringLiteral("选择图片指定区域并添加区域内所有颜色到列表");
+const QString CancelCaption = QStringLiteral("取消选择");
+
+// Whether the loader read the file as a BMP: by its name, or by its first two bytes.
+bool ReadsAsBmp(const QString& path) {
+    if (imageio::HasBmpExtension(path))
+        return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayView("BM");
+}
+
+// Passes drags that carry files from the window's controls to the window, so that a drop
+// anywhere on the window (also on an edit, which would take the file's name as text) opens it.
+class DropForwarder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            const auto* drag = static_cast<QDropEvent*>(event);
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && drag->mimeData() && drag->mimeData()->hasUrls()) {
+                QCoreApplication::sendEvent(widget->window(), event);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TFormMain::setupImageCommands() {
+    dlgOpen1 = new QFileDialog(this, QStringLiteral("选择图片"));
+    dlgOpen1->setObjectName(QStringLiteral("dlgOpen1"));
+    dlgOpen1->setAcceptMode(QFileDialog::AcceptOpen);
+    dlgOpen1->setFileMode(QFileDialog::ExistingFile);
+    dlgOpen1->setNameFilter(QStringLiteral("BMP(*.bmp)"));
+
+    dlgSave1 = new QFileDialog(this, QStringLiteral("保存图片"));
+    dlgSave1->setObjectName(QStringLiteral("dlgSave1"));
+    dlgSave1->setAcceptMode(QFileDialog::AcceptSave);
+    dlgSave1->setFileMode(QFileDialog::AnyFile);
+    dlgSave1->setNameFilter(QStringLiteral("BMP图片(*.bmp)"));
+    dlgSave1->setDefaultSuffix(QStringLiteral(".bmp"));
+
+    connect(btn2, &QPushButton::clicked, this, &TFormMain::btn2Click);
+    connect(btn3, &QPushButton::clicked, this, &TFormMain::btn3Click);
+    connect(btn10, &QPushButton::clicked, this, &TFormMain::btn10Click);
+    connect(btn12, &QPushButton::clicked, this, &TFormMain::btn12Click);
+    connect(btn6, &QPushButton::clicked, this, &TFormMain::btn6Click);
+    connect(imgpreview, &PreviewImage::moved, this, &TFormMain::imgpreviewMouseMove);
+
+    setAcceptDrops(true);
+    auto* forwarder = new DropForwarder(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->acceptDrops())
+            child->installEventFilter(forwarder);
+    }
+}
+
+// ---- image files ----------------------------------------------------------------------------
+
+void TFormMain::LoadPreviewFile(const QString& path) {
+    QImage picture;
+    try {
+        picture = imageio::LoadImageFile(path);
+    } catch (const imageio::ImageFileError& error) {
+        throw std::runtime_error(
+            QStringLiteral("打开图片失败：%1").arg(error.message()).toStdString());
+    }
+    // Another format typed into the open dialog becomes a 24-bit bitmap, which is what a BMP
+    // file of it would hold; a BMP file keeps its own pixel format, so a save writes its depth.
+    if (!ReadsAsBmp(path))
+        picture = imageio::ToRgb888(picture);
+    imgpreview->setPicture(picture);
+}
+
+void TFormMain::btn2Click() {
+    if (!dlgOpen1FileName.isEmpty())
+        dlgOpen1->selectFile(dlgOpen1FileName);
+    if (dlgOpen1->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dlgOpen1->selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    dlgOpen1FileName = chosen.first();
+    LoadPreviewFile(dlgOpen1FileName);
+}
+
+void TFormMain::btn3Click() {
+    if (!dlgSave1FileName.isEmpty())
+        dlgSave1->selectFile(dlgSave1FileName);
+    if (dlgSave1->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dlgSave1->selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    QString path = chosen.first();
+    // The file is always a bitmap, so it always gets a name that says so: "photo.jpg" is
+    // written as "photo.jpg.bmp" rather than as BMP data behind a misleading name.
+    if (!imageio::HasBmpExtension(path))
+        path += QStringLiteral(".bmp");
+    dlgSave1FileName = path;
+    if (!imgpreview->hasPicture())
+        return;
+    try {
+        imageio::SaveImageFile(imgpreview->picture(), path);
+    } catch (const imageio::ImageFileError& error) {
+        throw std::runtime_error(
+            QStringLiteral("保存图片失败：%1").arg(error.message()).toStdString());
+    }
+}
+
+// ---- drops ----------------------------------------------------------------------------------
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFormMain::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event) {
+    if (!event->mimeData())
+        return;
+    const QStringList paths = DroppedFilePaths(*event->mimeData());
+    event->acceptProposedAction();
+    if (paths.isEmpty())
+        return;
+    // The files are opened once the drop itself has ended, so that an error box cannot keep the
+    // program the files came from waiting for the drop to finish.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { DragFileProc(paths); }, Qt::QueuedConnection);
+}
+
+void TFormMain::DragFileProc(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (imageio::HasBmpExtension(path))
+            LoadPreviewFile(path); // an error ends the drop here
+    }
+}
+
+// ---- harvesting -----------------------------------------------------------------------------
+
+void TFormMain::AddHarvestedColors(std::vector<std::string> texts) {
+    if (!texts.empty())
+        AddColorTexts(std::move(texts));
+}
+
+void TFormMain::btn10Click() {
+    if (!prompts().ask(this,
+                       QStringLiteral("确定要添加图片所有颜色到列表吗，如果图片比较大添加会很慢，"
+                                      "请耐心等待[建议截取小图片]?")))
+        return;
+    const QImage picture = imgpreview->picture();
+    colour::SeenSet seen;
+    AddHarvestedColors(HarvestPicture(picture, WholePicture(picture), seen, nullptr, this));
+}
+
+void TFormMain::btn12Click() {
+    if (!IsSelectArea) {
+        btn12->setText(CancelCaption);
+        imgpreview->setCursor(Qt::CrossCursor);
+        selection.enter();
+    } else {
+        leaveRegionSelection();
+    }
+}
+
+void TFormMain::leaveRegionSelection() {
+    imgpreview->setBand(std::nullopt);
+    btn12->setText(DesignCaption);
+    imgpreview->unsetCursor();
+    selection.leave();
+}
+
+void TFormMain::imgpreviewRegionPress(QPoint pixel) {
+    if (!selection.press(pixel))
+        return;
+    // The band stays on the preview while the question is open.
+    const bool yes = prompts().ask(this, QStringLiteral("确定要添加选择区域的所有颜色到列表吗?"));
+    const QRect area = selection.area();
+    leaveRegionSelection();
+    if (!yes)
+        return;
+    const QImage picture = imgpreview->picture();
+    colour::SeenSet seen;
+    // Corners may lie beyond the picture (the preview area can be larger); only the part of the
+    // rectangle inside the picture has pixels to read.
+    AddHarvestedColors(HarvestPicture(picture, ToPixelRect(area), seen, nullptr, this));
+}
+
+void TFormMain::imgpreviewMouseMove(QPoint pixel) {
+    // While a button is held the preview keeps getting moves outside itself; the band stays
+    // where it was then.
+    if (selection.state() != RegionSelection::State::Second || !imgpreview->rect().contains(pixel))
+        return;
+    selection.move(pixel);
+    imgpreview->setBand(selection.band());
+}
+
+void TFormMain::btn6Click() {
+    if (colourList().rowCount() == 0) {
+        prompts().message(this, QStringLiteral("请至少添加一个颜色到颜色列表！"));
+        return;
+    }
+    if (edtR->text().isEmpty() || edtG->text().isEmpty() || edtB->text().isEmpty()) {
+        prompts().message(this, QStringLiteral("请先设置色差值！"));
+        return;
+    }
+    const std::int32_t tR = ReadDecimalInt32(edtR->text(), QStringLiteral("R色差值"));
+    const std::int32_t tG = ReadDecimalInt32(edtG->text(), QStringLiteral("G色差值"));
+    const std::int32_t tB = ReadDecimalInt32(edtB->text(), QStringLiteral("B色差值"));
+    const std::string first = colourList().text(0);
+    std::int32_t r = 0, g = 0, b = 0;
+    colour::HexToRGB(first, r, g, b);
+    const colour::ChannelRanges ranges = ToleranceRanges(r, g, b, tR, tG, tB);
+    colour::SeenSet seen;
+    seen.insert(first);
+    const QImage picture = imgpreview->picture();
+    AddHarvestedColors(HarvestPicture(picture, WholePicture(picture), seen, &ranges, this));
+}
