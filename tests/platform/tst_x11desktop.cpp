@@ -135,6 +135,7 @@ private slots:
 
     void hotkeyReachesHandlerOnce_data();
     void hotkeyReachesHandlerOnce();
+    void heldHotkeyRepeats();
     void hotkeyWinsOverTheProgramsOwnFocusedWindow();
     void hotkeyFollowsKeyboardRemap();
     void combinationHeldElsewhereLeavesNothingGrabbed_data();
@@ -197,23 +198,28 @@ void X11DesktopTest::turnLocksOff() {
 }
 
 void X11DesktopTest::hotkeyReachesHandlerOnce_data() {
-    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("typing"); // xdotool's arguments
     QTest::addColumn<QStringList>("locks");
     QTest::addColumn<quint32>("modifiers");
     QTest::addColumn<quint32>("key");
 
-    QTest::newRow("Ctrl+Q") << "ctrl+q" << QStringList{} << ModControl << VkQ;
-    QTest::newRow("Ctrl+Q, NumLock on") << "ctrl+q" << QStringList{"Num_Lock"} << ModControl << VkQ;
-    QTest::newRow("Ctrl+Q, CapsLock on")
-        << "ctrl+q" << QStringList{"Caps_Lock"} << ModControl << VkQ;
+    const QStringList ctrlQ{"key", "ctrl+q"};
+    QTest::newRow("Ctrl+Q") << ctrlQ << QStringList{} << ModControl << VkQ;
+    QTest::newRow("Ctrl+Q, NumLock on") << ctrlQ << QStringList{"Num_Lock"} << ModControl << VkQ;
+    QTest::newRow("Ctrl+Q, CapsLock on") << ctrlQ << QStringList{"Caps_Lock"} << ModControl << VkQ;
     QTest::newRow("Ctrl+Q, both locks on")
-        << "ctrl+q" << QStringList{"Num_Lock", "Caps_Lock"} << ModControl << VkQ;
-    QTest::newRow("Alt+1") << "alt+1" << QStringList{} << ModAlt << Vk1;
-    QTest::newRow("Alt+1, NumLock on") << "alt+1" << QStringList{"Num_Lock"} << ModAlt << Vk1;
+        << ctrlQ << QStringList{"Num_Lock", "Caps_Lock"} << ModControl << VkQ;
+    // Q let go while Ctrl is still down: the release matches the combination too.
+    QTest::newRow("Ctrl+Q, Q released first")
+        << QStringList{"keydown", "ctrl", "keydown", "q", "keyup", "q", "keyup", "ctrl"}
+        << QStringList{} << ModControl << VkQ;
+    QTest::newRow("Alt+1") << QStringList{"key", "alt+1"} << QStringList{} << ModAlt << Vk1;
+    QTest::newRow("Alt+1, NumLock on")
+        << QStringList{"key", "alt+1"} << QStringList{"Num_Lock"} << ModAlt << Vk1;
 }
 
 void X11DesktopTest::hotkeyReachesHandlerOnce() {
-    QFETCH(QString, keys);
+    QFETCH(QStringList, typing);
     QFETCH(QStringList, locks);
     QFETCH(quint32, modifiers);
     QFETCH(quint32, key);
@@ -227,11 +233,21 @@ void X11DesktopTest::hotkeyReachesHandlerOnce() {
         QVERIFY2(client.modifierState() & mask, qPrintable(lock + " did not switch on"));
     }
 
-    QVERIFY(press(keys));
+    QVERIFY(runTool("xdotool", typing));
     QTRY_COMPARE(received_.size(), std::size_t(1));
     QTest::qWait(200);
     QCOMPARE(received_.size(), std::size_t(1));
     QCOMPARE(received_.front(), Delivery(modifiers, key));
+}
+
+void X11DesktopTest::heldHotkeyRepeats() {
+    QVERIFY(registerBoth());
+    // Held for well over the server's auto-repeat delay.
+    QVERIFY(runTool("xdotool", {"keydown", "alt", "keydown", "1", "sleep", "1.5", "keyup", "1",
+                                "keyup", "alt"}));
+    QTRY_VERIFY(received_.size() > 1);
+    for (const Delivery& delivery : received_)
+        QCOMPARE(delivery, Delivery(ModAlt, Vk1));
 }
 
 void X11DesktopTest::hotkeyWinsOverTheProgramsOwnFocusedWindow() {
