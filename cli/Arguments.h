@@ -1,0 +1,68 @@
+#pragma once
+// Command-line tokens of the zerith tool: strict parsing, with errors that name the bad token.
+
+#include "colour.h"
+
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// Bad usage or input: reported on standard error, exit status 2, nothing written.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The arguments of one sub-command split into positional arguments and options. Options may
+// stand anywhere, as "--name value" or "--name=value"; "--" ends them.
+struct CommandLine {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options; // name (with its dashes) -> value
+    bool help = false;                          // --help or -h was given
+
+    std::optional<std::string> option(const std::string& name) const;
+};
+
+// `valueOptions` lists the accepted options, each taking one value; `aliases` maps short names
+// to them ("-o" -> "--output"). Unknown or repeated options and missing values are usage errors.
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             const std::set<std::string>& valueOptions,
+                             const std::map<std::string, std::string>& aliases = {});
+
+// Exactly six hex digits in either case; returned in upper case.
+std::string ParseColour(std::string_view token);
+
+// Exactly XXXXXX-XXXXXX in hex; returned in upper case.
+std::string ParseDeviationText(std::string_view token);
+
+// One or more deviation texts joined by "|", without blanks or empty parts.
+std::vector<std::string> ParseDeviationSet(std::string_view token);
+
+// A decimal signed 32-bit integer: an optional "-" and digits, nothing else.
+std::int32_t ParseInt32(std::string_view token, std::string_view what);
+
+// X1,Y1,X2,Y2 as four decimal signed 32-bit integers.
+colour::PixelRect ParseRect(std::string_view token);
+
+// R,G,B as three decimal integers from 0 to 2147483647.
+struct Tolerance {
+    std::int32_t r = 0, g = 0, b = 0;
+};
+Tolerance ParseTolerance(std::string_view token);
+
+// The channel ranges of the tolerance command: centre - tolerance raised to 0 up to
+// centre + tolerance (not lowered to 255).
+colour::ChannelRanges RangesAround(std::string_view colourText, const Tolerance& tolerance);
+
+// Whitespace-separated colours, each checked as ParseColour does.
+std::vector<std::string> ReadColours(std::istream& in);
+
+} // namespace cli

@@ -1,0 +1,306 @@
+// End-to-end runs of the real zerith binary: outputs, messages and exit codes.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Result RunZerith(const QStringList& args, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(QStringLiteral(ZERITH_BINARY), args);
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << "cannot start " << ZERITH_BINARY;
+        return {};
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "zerith did not finish normally";
+        return {};
+    }
+    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}
+
+QStringList Args(const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& arg : args) {
+        list << QString::fromStdString(arg);
+    }
+    return list;
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) {
+        text += (text.empty() ? "" : " ") + arg;
+    }
+    return text;
+}
+
+// ---- Colour commands ------------------------------------------------------------------------
+
+struct ColourRun {
+    std::vector<std::string> args;
+    std::string input; // standard input
+    std::string output;
+};
+
+void PrintTo(const ColourRun& run, std::ostream* os) {
+    *os << Joined(run.args);
+}
+
+class ColourCommands : public testing::TestWithParam<ColourRun> {};
+
+TEST_P(ColourCommands, PrintTheResult) {
+    const ColourRun& run = GetParam();
+    const Result result = RunZerith(Args(run.args), QByteArray::fromStdString(run.input));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, run.output);
+    EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ColourCommands,
+    testing::Values(
+        ColourRun{{"ps", "102030", "142A3B"}, "", "122535-020506\n"},
+        ColourRun{{"ps", "1e90ff"}, "", "1E90FF-000000\n"},
+        ColourRun{{"ps", "000000", "FFFFFF"}, "", "7F7F7F-808080\n"},
+        ColourRun{{"ps"}, "102030\n  142a3b\t\n", "122535-020506\n"},
+        ColourRun{{"segments", "0A0A0A", "282828", "474747", "484848"},
+                  "",
+                  "191919-0F0F0F|474747-010101\n"},
+        // Sorted by luminance first, so the order given does not matter.
+        ColourRun{{"segments", "484848", "0a0a0a", "474747", "282828"},
+                  "",
+                  "191919-0F0F0F|474747-010101\n"},
+        ColourRun{{"segments", "--order", "desc", "0A0A0A", "282828", "474747", "484848"},
+                  "",
+                  "474747-010101|191919-0F0F0F\n"},
+        ColourRun{
+            {"segments", "--order=given", "484848", "0A0A0A"}, "", "484848-000000|0A0A0A-000000\n"},
+        ColourRun{{"segments", "--interval", "-1", "0A0A0A", "282828", "474747", "484848"},
+                  "",
+                  "0A0A0A-000000|282828-000000|474747-000000|484848-000000\n"},
+        ColourRun{{"segments", "--interval", "0"},
+                  "0A0A0A 0A0A0A 282828",
+                  "0A0A0A-000000|282828-000000\n"},
+        ColourRun{
+            {"segments", "--interval", "2147483647", "000000", "FFFFFF"}, "", "7F7F7F-808080\n"}));
+
+// ---- Bad usage ------------------------------------------------------------------------------
+
+struct BadRun {
+    std::vector<std::string> args;
+    std::string input;
+    std::string message; // a part of the message on standard error
+};
+
+void PrintTo(const BadRun& run, std::ostream* os) {
+    *os << Joined(run.args);
+}
+
+class BadUsage : public testing::TestWithParam<BadRun> {};
+
+TEST_P(BadUsage, ExitsWithTwoAndNamesTheBadToken) {
+    const BadRun& run = GetParam();
+    const Result result = RunZerith(Args(run.args), QByteArray::fromStdString(run.input));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(run.message), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadUsage,
+    testing::Values(
+        BadRun{{}, "", "Usage: zerith COMMAND"},
+        BadRun{{"colours"}, "", "unknown command \"colours\""},
+        BadRun{{"ps", "102030", "12345G"}, "", "bad colour \"12345G\""},
+        BadRun{{"ps", "1E90FF0"}, "", "bad colour \"1E90FF0\""},
+        BadRun{{"ps", "#1E90F"}, "", "bad colour \"#1E90F\""},
+        BadRun{{"ps"}, "102030 oops", "bad colour \"oops\""},
+        BadRun{{"ps"}, " \n", "no colours given"},
+        BadRun{{"segments", "--interval"}, "", "option --interval needs a value"},
+        BadRun{{"segments", "--interval", "1.5", "000000"}, "", "bad interval \"1.5\""},
+        BadRun{{"segments", "--interval", "+5", "000000"}, "", "bad interval \"+5\""},
+        BadRun{
+            {"segments", "--interval", "2147483648", "000000"}, "", "bad interval \"2147483648\""},
+        BadRun{{"segments", "--interval", "1", "--interval", "2", "000000"},
+               "",
+               "option --interval is given more than once"},
+        BadRun{{"segments", "--order", "up", "000000"}, "", "bad order \"up\""},
+        BadRun{{"segments", "--reverse", "000000"}, "", "unknown option \"--reverse\""},
+        BadRun{{"harvest"}, "", "expects an IMAGE"},
+        BadRun{{"harvest", "a.png", "b.png"}, "", "unexpected argument \"b.png\""},
+        BadRun{{"harvest", "a.png", "--rect", "1,2,3"}, "", "bad rectangle \"1,2,3\""},
+        BadRun{{"harvest", "a.png", "--rect", "1,2,x,4"}, "", "bad rectangle corner \"x\""},
+        BadRun{{"harvest", "a.png", "--near", "000000"}, "", "--near and --tolerance go together"},
+        BadRun{{"harvest", "a.png", "--near", "00000", "--tolerance", "1,1,1"},
+               "",
+               "bad colour \"00000\""},
+        BadRun{{"harvest", "a.png", "--near", "000000", "--tolerance", "1,-1,1"},
+               "",
+               "bad tolerance \"-1\""},
+        BadRun{{"match", "a.png", "1E90FF-080A0C||000000-000000"},
+               "",
+               "bad deviation set \"1E90FF-080A0C||000000-000000\""},
+        BadRun{{"match", "a.png", "1E90FF-080A0C|1E90FF:080A0C"},
+               "",
+               "bad deviation text \"1E90FF:080A0C\""},
+        BadRun{{"match", "a.png", "1E90FF-080A0"}, "", "bad deviation text \"1E90FF-080A0\""},
+        BadRun{{"binarize", "a.png", "1E90FF-080A0C"}, "", "needs -o OUT"},
+        BadRun{{"binarize", "a.png", "1E90FF-080A0C", "-o", "out.jpg"},
+               "",
+               "bad output name \"out.jpg\""}));
+
+TEST(Help, EveryCommandHasItsOwnAndTheOverviewListsThemAll) {
+    const Result overview = RunZerith({QStringLiteral("--help")});
+    EXPECT_EQ(overview.exitCode, 0);
+    for (const char* name : {"ps", "segments", "harvest", "binarize", "match"}) {
+        EXPECT_NE(overview.out.find(std::string("  ") + name + " "), std::string::npos) << name;
+        const Result help = RunZerith({QString::fromLatin1(name), QStringLiteral("--help")});
+        EXPECT_EQ(help.exitCode, 0) << name;
+        EXPECT_EQ(help.out.rfind(std::string("Usage: zerith ") + name + " ", 0), 0u) << help.out;
+    }
+}
+
+// ---- Image commands -------------------------------------------------------------------------
+
+class ImageCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // Left column red over blue, right column red over red, then a column of greys.
+        QImage image(3, 2, QImage::Format_RGB888);
+        image.setPixel(0, 0, qRgb(255, 0, 0));
+        image.setPixel(0, 1, qRgb(0, 0, 255));
+        image.setPixel(1, 0, qRgb(255, 0, 0));
+        image.setPixel(1, 1, qRgb(255, 0, 0));
+        image.setPixel(2, 0, qRgb(0x10, 0x10, 0x10));
+        image.setPixel(2, 1, qRgb(0x60, 0x10, 0x10));
+        picture_ = dir_.filePath(QStringLiteral("picture.png"));
+        ASSERT_TRUE(image.save(picture_));
+        bmp_ = dir_.filePath(QStringLiteral("picture.BMP"));
+        ASSERT_TRUE(image.save(bmp_, "bmp"));
+    }
+
+    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir_;
+    QString picture_;
+    QString bmp_;
+};
+
+TEST_F(ImageCommands, HarvestPrintsColoursInColumnOrder) {
+    EXPECT_EQ(RunZerith({"harvest", picture_}).out, "FF0000\n0000FF\n101010\n601010\n");
+    EXPECT_EQ(RunZerith({"harvest", bmp_}).out, "FF0000\n0000FF\n101010\n601010\n");
+    // Corners in any order, both included, clipped to the picture.
+    EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "9,1,1,-5"}).out,
+              "FF0000\n101010\n601010\n");
+    EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "0,1,0,1"}).out, "0000FF\n");
+    EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "5,5,9,9"}).out, "");
+}
+
+TEST_F(ImageCommands, HarvestNearAColourNeverPrintsThatColour) {
+    // 101010 is the near colour itself; 601010 lies 0x50 = 80 away in red.
+    EXPECT_EQ(RunZerith({"harvest", picture_, "--near", "101010", "--tolerance", "80,0,0"}).out,
+              "601010\n");
+    EXPECT_EQ(RunZerith({"harvest", picture_, "--near", "101010", "--tolerance", "79,0,0"}).out,
+              "");
+    EXPECT_EQ(RunZerith({"harvest", picture_, "--near", "ff0000", "--tolerance", "0,0,0"}).out, "");
+    const Result wide = RunZerith({"harvest", picture_, "--near", "000000", "--tolerance",
+                                   "2147483647,2147483647,2147483647"});
+    EXPECT_EQ(wide.out, "FF0000\n0000FF\n101010\n601010\n") << wide.err;
+}
+
+TEST_F(ImageCommands, MatchCountsEachTextAndTheirUnion) {
+    const Result result =
+        RunZerith({"match", picture_, "ff0000-000000|FF0000-FF0000|101010-500000"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "FF0000-000000 3\nFF0000-FF0000 3\n101010-500000 2\nall 5\n");
+}
+
+TEST_F(ImageCommands, BinarizeWritesTheMatchImage) {
+    const QString out = Path("match.bmp");
+    const Result result = RunZerith({"binarize", bmp_, "0000FF-000000|101010-000000", "-o", out});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "2 of 6 pixels match\n");
+    const QImage match(out);
+    ASSERT_EQ(match.size(), QSize(3, 2));
+    EXPECT_EQ(match.depth(), 32); // read back from a 24-bit file
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb black = qRgb(0, 0, 0);
+    EXPECT_EQ(match.pixel(0, 0), black);
+    EXPECT_EQ(match.pixel(0, 1), white);
+    EXPECT_EQ(match.pixel(1, 0), black);
+    EXPECT_EQ(match.pixel(2, 0), white);
+    EXPECT_EQ(match.pixel(2, 1), black);
+
+    const QString png = Path("match.png");
+    EXPECT_EQ(RunZerith({"binarize", "--output=" + png, picture_, "FF0000-000000"}).out,
+              "3 of 6 pixels match\n");
+    EXPECT_EQ(QImage(png).pixel(1, 1), white);
+}
+
+TEST_F(ImageCommands, UsageErrorsWriteNothing) {
+    const QString out = Path("never.png");
+    EXPECT_EQ(RunZerith({"binarize", picture_, "FF0000-00000", "-o", out}).exitCode, 2);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(ImageCommands, UnreadableImagesExitWithOneAndNameTheFile) {
+    QFile truncated(Path("cut.bmp"));
+    QFile whole(bmp_);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(whole.readAll().chopped(3));
+    truncated.close();
+    QFile::copy(picture_, Path("renamed.bmp"));
+
+    const struct {
+        QString file;
+        std::string reason;
+    } cases[] = {
+        {Path("cut.bmp"), "the pixel data is truncated"},
+        {Path("renamed.bmp"), "not a BMP file"},
+        {Path("missing.png"), "cannot open the file"},
+    };
+    for (const auto& c : cases) {
+        for (const QStringList& args :
+             {QStringList{"harvest", c.file}, QStringList{"match", c.file, "000000-000000"},
+              QStringList{"binarize", c.file, "000000-000000", "-o", Path("out.png")}}) {
+            const Result result = RunZerith(args);
+            EXPECT_EQ(result.exitCode, 1) << args.join(' ').toStdString();
+            EXPECT_EQ(result.out, "");
+            const std::string expected =
+                QDir::toNativeSeparators(c.file).toStdString() + ": " + c.reason;
+            EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(Path("out.png")));
+}
+
+TEST_F(ImageCommands, AnUnwritableOutputExitsWithOne) {
+    const QString out = Path("no/such/folder/match.png");
+    const Result result = RunZerith({"binarize", picture_, "FF0000-000000", "-o", out});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(QDir::toNativeSeparators(out).toStdString() + ": cannot write"),
+              std::string::npos)
+        << result.err;
+}
+
+} // namespace
