@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+TUCatchScreenShow* UCatchScreenShow = nullptr;
+
 // ---- selection state ----
 
 void CatchSelection::start() {

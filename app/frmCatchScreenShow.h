@@ -99,3 +99,6 @@ private:
     int keyboardAttempts_ = 0;
     bool keyboardGrabbed_ = false;
 };
+
+// The overlay of the capture that is running now; nullptr between captures.
+extern TUCatchScreenShow* UCatchScreenShow;

@@ -10,7 +10,9 @@
 #include "RegionSelection.h"
 #include "ui_frmMain.h"
 
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -100,8 +102,15 @@ public slots:
     // -- end image files and harvesting --
 
     // -- screen capture and probe --
+    // One capture: hides this window, lets the user select a rectangle of the frozen primary
+    // screen and puts it into imgpreview; this window always comes back.
     void btn1Click();
+    // The probe's tick: the magnifier and the colour under the pointer.
     void tmr1Timer();
+    void UpdateMagnifier(bool force);
+    // Grabs the middle of `area` (device pixels) and enlarges it into bmpMagnifier; true when
+    // it grabbed.
+    bool CaptureMagnifier(bool force, const QRect& area);
     // -- end screen capture and probe --
 
 protected:
@@ -154,6 +163,17 @@ private:
     // -- end image files and harvesting (private) --
 
     // -- screen capture and probe (private) --
+    void showProbedColour(std::uint32_t rgb);
+
+    double MagnifierRatio = 15.0;
+    // The enlarged picture painted at (600, 0), and the grab it was made from.
+    QImage bmpMagnifier;
+    QImage magnifierSource_;
+    // The 300 x 300 desktop area centred on the pointer, and the area grabbed last.
+    QRect MagnifierLocation;
+    QRect LastLocation{0, 0, 0, 0};
+    bool captureOpen_ = false;
+    bool probeFailureShown_ = false;
     // -- end screen capture and probe (private) --
 };
 

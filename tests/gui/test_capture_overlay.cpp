@@ -2,6 +2,7 @@
 // and accept, Esc in every state, and that the crosshair and band never reach the picture.
 
 #include "FakePlatform.h"
+#include "GuiTestSupport.h"
 #include "frmCatchScreenShow.h"
 
 #include <QTest>
@@ -247,5 +248,5 @@ private:
     std::unique_ptr<platform::FakePlatform> desktop;
 };
 
-QTEST_MAIN(CaptureOverlayTest)
+ZERITH_GUI_TEST_MAIN(CaptureOverlayTest)
 #include "test_capture_overlay.moc"

@@ -1,0 +1,130 @@
+// The capture command as the main window runs it, on a fake desktop: the window leaves the
+// screen for the capture and always comes back, the accepted pixels reach the preview, Esc
+// leaves it alone, a second Ctrl+Q during a capture does nothing, an unreadable screen ends in
+// the error box.
+
+#include "CaptureDriver.h"
+#include "FakePlatform.h"
+#include "GuiTestSupport.h"
+#include "PreviewImage.h"
+#include "frmMain.h"
+
+#include <QPushButton>
+
+namespace {
+
+QImage stripesScreen() {
+    QImage img(640, 480, QImage::Format_RGB888);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF));
+    return img;
+}
+
+QImage oldPicture() {
+    QImage img(30, 20, QImage::Format_RGB888);
+    img.fill(QColor(0x11, 0x22, 0x33));
+    return img;
+}
+
+void selectAndAccept(TUCatchScreenShow& overlay, QPoint from, QPoint to) {
+    QTest::mouseMove(&overlay, from);
+    QTest::mousePress(&overlay, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&overlay, to);
+    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, to);
+    QTest::mouseClick(&overlay, Qt::LeftButton, {}, to);
+    QTest::mouseDClick(&overlay, Qt::LeftButton, {}, to);
+    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, to);
+}
+
+} // namespace
+
+class CaptureWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        desktop = std::make_unique<platform::FakePlatform>();
+        desktop->screen = stripesScreen();
+        form = std::make_unique<TFormMain>(*desktop);
+        QVERIFY(ShowActive(*form));
+        form->imgpreview->setPicture(oldPicture());
+        driver.mainWindow = form.get();
+    }
+    void cleanup() {
+        form.reset();
+        desktop.reset();
+    }
+
+    void buttonCaptureFillsThePreviewWhileTheWindowIsAway() {
+        driver.arm([](TUCatchScreenShow& overlay) {
+            selectAndAccept(overlay, QPoint(120, 80), QPoint(100, 50));
+        });
+        QTest::mouseClick(form->btn1, Qt::LeftButton);
+        QVERIFY(driver.ran);
+        QVERIFY(!driver.leftOpen);
+        QVERIFY(driver.hiddenWindowSeen);
+        QVERIFY(form->isVisible());
+        QVERIFY(!UCatchScreenShow);
+        QCOMPARE(form->imgpreview->picture(), desktop->screen.copy(100, 50, 20, 30));
+        QVERIFY(form->tmr1->isActive());
+    }
+
+    void escapeLeavesThePreviewAndBringsTheWindowBack() {
+        driver.arm([](TUCatchScreenShow& overlay) {
+            QTest::mouseMove(&overlay, QPoint(10, 10));
+            QTest::mousePress(&overlay, Qt::RightButton, {}, QPoint(10, 10));
+            QTest::mouseMove(&overlay, QPoint(40, 40));
+            QTest::keyClick(&overlay, Qt::Key_Escape);
+            QTest::mouseRelease(&overlay, Qt::RightButton, {}, QPoint(40, 40));
+        });
+        form->btn1Click();
+        QVERIFY(driver.ran);
+        QVERIFY(!driver.leftOpen);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->imgpreview->picture(), oldPicture());
+    }
+
+    void ctrlQDuringACaptureDoesNothing() {
+        int overlaysSeen = 0;
+        driver.arm([&](TUCatchScreenShow& overlay) {
+            ++overlaysSeen;
+            // The hotkey is served inside the overlay's modal loop.
+            QVERIFY(desktop->press(platform::ModControl, platform::VkQ));
+            QCoreApplication::processEvents();
+            QCOMPARE(UCatchScreenShow, &overlay);
+            QTest::keyClick(&overlay, Qt::Key_Escape);
+        });
+        QVERIFY(desktop->press(platform::ModControl, platform::VkQ));
+        QCOMPARE(overlaysSeen, 1);
+        QVERIFY(!driver.leftOpen);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->imgpreview->picture(), oldPicture());
+    }
+
+    void unreadableScreenEndsInTheErrorBoxWithTheWindowBack() {
+        RecordingPrompts boxes;
+        desktop->failScreenReads = true;
+        driver.arm([](TUCatchScreenShow&) {});
+        QTest::mouseClick(form->btn1, Qt::LeftButton);
+        QVERIFY(!driver.ran);
+        QVERIFY(form->isVisible());
+        QCOMPARE(boxes.errors.size(), 1);
+        QCOMPARE(form->imgpreview->picture(), oldPicture());
+
+        // The next capture works once the screen can be read again.
+        desktop->failScreenReads = false;
+        driver.arm([](TUCatchScreenShow& overlay) {
+            selectAndAccept(overlay, QPoint(1, 1), QPoint(6, 6));
+        });
+        form->btn1Click();
+        QCOMPARE(form->imgpreview->picture(), desktop->screen.copy(1, 1, 5, 5));
+    }
+
+private:
+    std::unique_ptr<platform::FakePlatform> desktop;
+    std::unique_ptr<TFormMain> form;
+    CaptureDriver driver;
+};
+
+ZERITH_GUI_TEST_MAIN(CaptureWindowTest)
+#include "test_capture_window.moc"
