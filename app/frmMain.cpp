@@ -78,8 +78,12 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     previewBack.setColor(QPalette::Window, palette().color(QPalette::Base));
     pnl2->setPalette(previewBack);
     QPalette memo = mmo1->palette();
-    memo.setColor(QPalette::Base, palette().color(QPalette::Midlight));
+    memo.setColor(QPalette::Base, palette().color(QPalette::Button).darker(106));
     mmo1->setPalette(memo);
+    QPalette hotTrack = btn10->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        hotTrack.setColor(group, QPalette::ButtonText, palette().color(QPalette::Link));
+    btn10->setPalette(hotTrack);
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));

@@ -1,0 +1,42 @@
+#pragma once
+// Shared by the window's tests: prompts that record instead of blocking, and a test main that
+// runs under the program's own application object (with its error guard).
+
+#include "Prompts.h"
+#include "ZerithApplication.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <deque>
+
+class RecordingPrompts : public Prompts {
+public:
+    RecordingPrompts() { setPrompts(this); }
+    ~RecordingPrompts() override { setPrompts(nullptr); }
+    RecordingPrompts(const RecordingPrompts&) = delete;
+    RecordingPrompts& operator=(const RecordingPrompts&) = delete;
+
+    void message(QWidget* parent, const QString& text) override;
+    bool ask(QWidget* parent, const QString& question) override;
+    void error(QWidget* parent, const QString& text) override;
+
+    // Every box in order, as "message: ...", "ask: ...", "error: ...".
+    QStringList shown;
+    QStringList messages;
+    QStringList questions;
+    QStringList errors;
+    // Answers for the next questions; when it runs out the answer is No (the default button).
+    std::deque<bool> answers;
+};
+
+// Puts a window on screen, makes it the active one and waits until it is.
+bool ShowActive(QWidget& window);
+
+#define ZERITH_GUI_TEST_MAIN(TestObject)                                                           \
+    int main(int argc, char** argv) {                                                              \
+        ZerithApplication app(argc, argv);                                                         \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

@@ -1,0 +1,236 @@
+// The colour list: typed, clicked and hotkey additions, deletion by key and popup, clearing,
+// the alternating luminance sort, and the swatch each row paints.
+
+#include "ColourListModel.h"
+#include "FakePlatform.h"
+#include "GuiTestSupport.h"
+#include "frmMain.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace {
+
+QStringList Rows(const TFormMain& form) {
+    QStringList rows;
+    for (const std::string& text : form.colourList().texts())
+        rows << QString::fromStdString(text);
+    return rows;
+}
+
+} // namespace
+
+class ColourListTest : public QObject {
+    Q_OBJECT
+    platform::FakePlatform desktop;
+    std::unique_ptr<RecordingPrompts> boxes;
+    std::unique_ptr<TFormMain> form;
+
+    void add(const QStringList& colours) {
+        for (const QString& c : colours)
+            form->AddColorText(c);
+    }
+    void selectRows(std::initializer_list<int> rows) {
+        QItemSelection selection;
+        for (int row : rows)
+            selection.select(form->lvys->model()->index(row, 0),
+                             form->lvys->model()->index(row, 1));
+        form->lvys->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+    void clickHeader(int column) {
+        QHeaderView* header = form->lvys->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+private slots:
+    void init() {
+        boxes = std::make_unique<RecordingPrompts>();
+        form = std::make_unique<TFormMain>(desktop);
+        QVERIFY(ShowActive(*form));
+    }
+    void cleanup() {
+        form.reset();
+        boxes.reset();
+    }
+
+    void typedColour_data();
+    void typedColour();
+    void duplicatesAreKept();
+    void probedColourFromPreviewClick();
+    void altOneAddsTheProbedColour();
+    void deleteKeyRemovesSelectedRows();
+    void deleteManyScatteredRows();
+    void popupDeleteAndClear();
+    void headerClickAlternatesDirection();
+    void sortKeepsEqualLuminanceInOrderAndSelectionOnItsRows();
+    void swatchIsTheRowsColourAtFixedOffsets();
+};
+
+void ColourListTest::typedColour_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("added"); // empty: the message instead
+    QTest::newRow("lower case shows upper") << "1e90ff"
+                                            << "1E90FF";
+    QTest::newRow("blanks around") << "  1E90FF  "
+                                   << "1E90FF";
+    QTest::newRow("five characters") << "1E90F"
+                                     << "";
+    QTest::newRow("seven characters") << "1E90FFF"
+                                      << "";
+    QTest::newRow("not hex is kept") << "GHIJKL"
+                                     << "GHIJKL";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void ColourListTest::typedColour() {
+    QFETCH(QString, typed);
+    QFETCH(QString, added);
+    form->edtys->setFocus();
+    QTest::keyClicks(form->edtys, typed);
+    QTest::mouseClick(form->btn4, Qt::LeftButton);
+    if (added.isEmpty()) {
+        QCOMPARE(Rows(*form), QStringList());
+        QCOMPARE(boxes->messages, QStringList{QStringLiteral("请输入要添加的颜色[6位RGB]！")});
+    } else {
+        QCOMPARE(Rows(*form), QStringList{added});
+        QVERIFY(boxes->shown.isEmpty());
+    }
+    QCOMPARE(form->edtys->text(), typed.toUpper());
+}
+
+void ColourListTest::duplicatesAreKept() {
+    form->edtys->setText(QStringLiteral("1E90FF"));
+    form->btn4Click();
+    form->btn4Click();
+    QCOMPARE(Rows(*form), (QStringList{"1E90FF", "1E90FF"}));
+}
+
+void ColourListTest::probedColourFromPreviewClick() {
+    QImage picture(20, 20, QImage::Format_RGB888);
+    picture.fill(QColor(0xAB, 0xCD, 0xEF));
+    form->imgpreview->setPicture(picture);
+
+    QTest::mouseClick(form->imgpreview, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(Rows(*form), QStringList()); // no probe reading yet
+
+    // The probe's reading, not the picture's pixel under the click.
+    form->edtrgb->setText(QStringLiteral("123456"));
+    QTest::mouseClick(form->imgpreview, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(form->imgpreview, Qt::MiddleButton, {}, QPoint(5, 5));
+    QCOMPARE(Rows(*form), QStringList());
+    QTest::mouseClick(form->imgpreview, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(Rows(*form), QStringList{"123456"});
+}
+
+void ColourListTest::altOneAddsTheProbedColour() {
+    QVERIFY(desktop.press(platform::ModAlt, platform::Vk1));
+    QCOMPARE(Rows(*form), QStringList());
+    form->edtrgb->setText(QStringLiteral("FF0000"));
+    QVERIFY(desktop.press(platform::ModAlt, platform::Vk1));
+    QVERIFY(desktop.press(platform::ModAlt, platform::Vk1));
+    QCOMPARE(Rows(*form), (QStringList{"FF0000", "FF0000"}));
+}
+
+void ColourListTest::deleteKeyRemovesSelectedRows() {
+    add({"000001", "000002", "000003", "000004", "000005"});
+    form->lvys->setFocus();
+    QTest::keyClick(form->lvys, Qt::Key_Delete);
+    QCOMPARE(Rows(*form).size(), 5);
+
+    selectRows({0, 2, 4});
+    QTest::keyClick(form->lvys, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(Rows(*form), (QStringList{"000002", "000004"}));
+    QVERIFY(boxes->shown.isEmpty());
+}
+
+void ColourListTest::deleteManyScatteredRows() {
+    std::vector<std::string> colours;
+    for (int i = 0; i < 1000; ++i)
+        colours.push_back(
+            QStringLiteral("%1").arg(i, 6, 16, QLatin1Char('0')).toUpper().toStdString());
+    form->AddColorTexts(colours);
+    QItemSelection every3rd;
+    for (int row = 0; row < 1000; row += 3)
+        every3rd.select(form->lvys->model()->index(row, 0), form->lvys->model()->index(row, 1));
+    form->lvys->selectionModel()->select(every3rd, QItemSelectionModel::ClearAndSelect);
+    form->N1Click();
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1000; ++i)
+        if (i % 3 != 0)
+            expected.push_back(colours[static_cast<std::size_t>(i)]);
+    QVERIFY(form->colourList().texts() == expected);
+    QVERIFY(form->lvys->selectionModel()->selection().isEmpty());
+}
+
+void ColourListTest::popupDeleteAndClear() {
+    add({"AAAAAA", "BBBBBB", "CCCCCC"});
+    selectRows({1});
+    form->N1->trigger();
+    QCOMPARE(Rows(*form), (QStringList{"AAAAAA", "CCCCCC"}));
+    SortFlag = 1;
+    form->N2->trigger();
+    QCOMPARE(Rows(*form), QStringList());
+    QCOMPARE(SortFlag, 1);
+    add({"AAAAAA"});
+    QTest::mouseClick(form->btn5, Qt::LeftButton);
+    QCOMPARE(Rows(*form), QStringList());
+    QVERIFY(boxes->shown.isEmpty());
+}
+
+void ColourListTest::headerClickAlternatesDirection() {
+    QCOMPARE(SortFlag, 0);
+    clickHeader(1); // an empty list still flips the direction
+    QCOMPARE(SortFlag, 1);
+    clickHeader(0);
+    QCOMPARE(SortFlag, 0);
+
+    add({"FF0000", "0000FF", "00FF00"});
+    clickHeader(0);
+    QCOMPARE(Rows(*form), (QStringList{"0000FF", "FF0000", "00FF00"}));
+    clickHeader(1);
+    QCOMPARE(Rows(*form), (QStringList{"00FF00", "FF0000", "0000FF"}));
+    clickHeader(0);
+    QCOMPARE(Rows(*form), (QStringList{"0000FF", "FF0000", "00FF00"}));
+    QCOMPARE(SortFlag, 1);
+}
+
+void ColourListTest::sortKeepsEqualLuminanceInOrderAndSelectionOnItsRows() {
+    // GHIJKL reads as black: equal luminance with 000000, so both directions keep them in order.
+    add({"FFFFFF", "GHIJKL", "808080", "000000"});
+    selectRows({2});
+    form->lvysColumnClick(0);
+    QCOMPARE(Rows(*form), (QStringList{"GHIJKL", "000000", "808080", "FFFFFF"}));
+    const QModelIndexList selected = form->lvys->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected[0].row(), 2);
+    form->lvysColumnClick(0);
+    QCOMPARE(Rows(*form), (QStringList{"FFFFFF", "808080", "GHIJKL", "000000"}));
+    QCOMPARE(form->lvys->selectionModel()->selectedRows().value(0).row(), 1);
+}
+
+void ColourListTest::swatchIsTheRowsColourAtFixedOffsets() {
+    add({"FF0000", "0000FF", "1E90FF"});
+    selectRows({1}); // a selected row still shows its own colour
+    const QImage view = form->lvys->viewport()->grab().toImage();
+    const int rowHeight = form->lvys->rowHeight(0);
+    const QList<QColor> colours = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0x1E, 0x90, 0xFF)};
+    for (int row = 0; row < colours.size(); ++row) {
+        const int top = form->lvys->rowViewportPosition(row);
+        QCOMPARE(top, row * rowHeight);
+        for (int y = top + 1; y <= top + 14; ++y)
+            for (int x = 60; x <= 109; ++x)
+                QCOMPARE(view.pixelColor(x, y), colours[row]);
+        // Nothing of it outside the 50 x 14 block.
+        QVERIFY(view.pixelColor(59, top + 5) != colours[row]);
+        QVERIFY(view.pixelColor(60, top) != colours[row]);
+        QVERIFY(view.pixelColor(60, top + 15) != colours[row]);
+        if (110 < view.width())
+            QVERIFY(view.pixelColor(110, top + 5) != colours[row]);
+    }
+}
+
+ZERITH_GUI_TEST_MAIN(ColourListTest)
+#include "tst_colourlist.moc"

@@ -1,0 +1,175 @@
+// The window as a whole on a fake desktop: its two hotkeys, the arrow-key nudge, and when the
+// probe timer runs.
+
+#include "ColourListModel.h"
+#include "FakePlatform.h"
+#include "GuiTestSupport.h"
+#include "frmMain.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+using platform::ModAlt;
+using platform::ModControl;
+using platform::Vk1;
+using platform::VkQ;
+
+namespace {
+bool Registered(const platform::FakePlatform& desktop, std::uint32_t mods, std::uint32_t key) {
+    for (const auto& r : desktop.registered)
+        if (r.modifiers == mods && r.virtualKey == key)
+            return true;
+    return false;
+}
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void hotkeysHeldForTheWindowsLife();
+    void hotkeysHeldElsewhereAreSilentlyMissing();
+    void hotkeysUnsupported();
+    void otherCombinationsDoNothing();
+    void arrowKeysNudgeThePointerAndStillReachTheControl_data();
+    void arrowKeysNudgeThePointerAndStillReachTheControl();
+    void arrowKeyInAnEditMovesPointerAndCaret();
+    void otherKeysLeaveThePointer();
+    void probeTimerFollowsShowAndHide();
+    void probeTimerWhenAnotherOwnWindowTakesFocus();
+};
+
+void MainWindowTest::hotkeysHeldForTheWindowsLife() {
+    platform::FakePlatform desktop;
+    {
+        TFormMain form(desktop);
+        QVERIFY(Registered(desktop, ModControl, VkQ));
+        QVERIFY(Registered(desktop, ModAlt, Vk1));
+        QCOMPARE(desktop.registered.size(), 2u);
+    }
+    QVERIFY(desktop.registered.empty());
+    QVERIFY(!desktop.press(ModAlt, Vk1));
+}
+
+void MainWindowTest::hotkeysHeldElsewhereAreSilentlyMissing() {
+    RecordingPrompts boxes;
+    platform::FakePlatform desktop;
+    desktop.heldElsewhere = {{ModControl, VkQ}, {ModAlt, Vk1}};
+    TFormMain form(desktop);
+    QVERIFY(desktop.registered.empty());
+    form.edtrgb->setText(QStringLiteral("FF0000"));
+    QVERIFY(!desktop.press(ModAlt, Vk1));
+    QCOMPARE(form.colourList().rowCount(), 0);
+    form.AddProbedColor(); // the window itself works on
+    QCOMPARE(form.colourList().rowCount(), 1);
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void MainWindowTest::hotkeysUnsupported() {
+    platform::FakePlatform desktop;
+    desktop.supportHotkeys = false;
+    TFormMain form(desktop);
+    QVERIFY(ShowActive(form));
+    QVERIFY(desktop.registered.empty());
+}
+
+void MainWindowTest::otherCombinationsDoNothing() {
+    platform::FakePlatform desktop;
+    TFormMain form(desktop);
+    form.edtrgb->setText(QStringLiteral("FF0000"));
+    form.WMHotKey(ModAlt | ModControl, Vk1);
+    form.WMHotKey(ModControl, Vk1);
+    form.WMHotKey(ModAlt, VkQ);
+    QCOMPARE(form.colourList().rowCount(), 0);
+    form.WMHotKey(ModAlt, Vk1);
+    QCOMPARE(form.colourList().rowCount(), 1);
+}
+
+void MainWindowTest::arrowKeysNudgeThePointerAndStillReachTheControl_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<int>("currentRow");
+    QTest::newRow("left") << int(Qt::Key_Left) << Qt::KeyboardModifiers() << QPoint(99, 100) << 1;
+    QTest::newRow("up") << int(Qt::Key_Up) << Qt::KeyboardModifiers() << QPoint(100, 99) << 0;
+    QTest::newRow("right") << int(Qt::Key_Right) << Qt::KeyboardModifiers() << QPoint(101, 100)
+                           << 1;
+    QTest::newRow("down") << int(Qt::Key_Down) << Qt::KeyboardModifiers() << QPoint(100, 101) << 2;
+    QTest::newRow("shift down") << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                << QPoint(100, 101) << 2;
+}
+
+void MainWindowTest::arrowKeysNudgeThePointerAndStillReachTheControl() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QPoint, pointer);
+    QFETCH(int, currentRow);
+    platform::FakePlatform desktop;
+    desktop.pointer = {100, 100};
+    TFormMain form(desktop);
+    for (const char* colour : {"000001", "000002", "000003"})
+        form.AddColorText(QString::fromLatin1(colour));
+    QVERIFY(ShowActive(form));
+    form.lvys->setCurrentIndex(form.lvys->model()->index(1, 0));
+    QCOMPARE(QApplication::focusWidget(), form.lvys);
+
+    QTest::keyClick(form.lvys, Qt::Key(key), modifiers);
+    QCOMPARE(desktop.pointer, pointer);
+    QCOMPARE(form.lvys->currentIndex().row(), currentRow);
+}
+
+void MainWindowTest::arrowKeyInAnEditMovesPointerAndCaret() {
+    platform::FakePlatform desktop;
+    desktop.pointer = {0, 0};
+    TFormMain form(desktop);
+    QVERIFY(ShowActive(form));
+    form.edtys->setText(QStringLiteral("ABC"));
+    form.edtys->setFocus();
+    form.edtys->setCursorPosition(3);
+    QTest::keyClick(form.edtys, Qt::Key_Left);
+    QCOMPARE(desktop.pointer, QPoint(-1, 0));
+    QCOMPARE(form.edtys->cursorPosition(), 2);
+}
+
+void MainWindowTest::otherKeysLeaveThePointer() {
+    platform::FakePlatform desktop;
+    desktop.pointer = {10, 10};
+    TFormMain form(desktop);
+    QVERIFY(ShowActive(form));
+    for (Qt::Key key : {Qt::Key_A, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_Delete})
+        QTest::keyClick(form.lvys, key);
+    QCOMPARE(desktop.pointer, QPoint(10, 10));
+}
+
+void MainWindowTest::probeTimerFollowsShowAndHide() {
+    platform::FakePlatform desktop;
+    TFormMain form(desktop);
+    QVERIFY(ShowActive(form));
+    QVERIFY(form.tmr1->isActive());
+    form.hide();
+    QVERIFY(!form.tmr1->isActive());
+    form.show();
+    QVERIFY(form.tmr1->isActive());
+}
+
+void MainWindowTest::probeTimerWhenAnotherOwnWindowTakesFocus() {
+    platform::FakePlatform desktop;
+    TFormMain form(desktop);
+    QVERIFY(ShowActive(form));
+
+    // Stopped by something else, the timer comes back when another window of ours takes over.
+    form.tmr1->stop();
+    QDialog other;
+    QVERIFY(ShowActive(other));
+    QVERIFY(form.tmr1->isActive());
+    other.hide();
+
+    // Minimized, it stays off.
+    QVERIFY(ShowActive(form));
+    form.setWindowState(Qt::WindowMinimized);
+    QVERIFY(form.isMinimized());
+    QVERIFY(ShowActive(other));
+    QVERIFY(!form.tmr1->isActive());
+}
+
+ZERITH_GUI_TEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
