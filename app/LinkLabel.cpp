@@ -15,7 +15,7 @@ LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
 }
 
 QString LinkLabel::link() const {
-    static const QRegularExpression href(QStringLiteral(R"(href\s*=\s*"([^"]*)")"));
+    static const QRegularExpression href(QStringLiteral(R"re(href\s*=\s*"([^"]*)")re"));
     return href.match(text()).captured(1);
 }
 
