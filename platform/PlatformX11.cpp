@@ -131,10 +131,12 @@ public:
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
-    bool hotkeysSupported() const override { return true; }
+    bool hotkeysSupported() const override { return keysyms_ != nullptr; }
 
     bool registerHotkey(const char* name, std::uint32_t modifiers,
                         std::uint32_t virtualKey) override {
+        if (!keysyms_)
+            return false;
         internName(name);
         modifiers &= ~ModNoRepeat;
         if ((modifiers & ~(ModAlt | ModControl | ModShift | ModWin)) != 0)
@@ -369,6 +371,8 @@ std::uint16_t X11Desktop::modifierMaskFor(xcb_keysym_t first, xcb_keysym_t secon
 }
 
 void X11Desktop::readModifierMasks() {
+    if (!keysyms_)
+        return;
     XcbPtr<xcb_get_modifier_mapping_reply_t> mapping(xcb_get_modifier_mapping_reply(
         connection_, xcb_get_modifier_mapping(connection_), nullptr));
     if (!mapping)
@@ -434,7 +438,8 @@ void X11Desktop::keyEvent(const xcb_key_press_event_t& event, bool press, bool& 
 }
 
 void X11Desktop::mappingChanged(xcb_mapping_notify_event_t& event) {
-    if (event.request != XCB_MAPPING_KEYBOARD && event.request != XCB_MAPPING_MODIFIER)
+    if (!keysyms_ ||
+        (event.request != XCB_MAPPING_KEYBOARD && event.request != XCB_MAPPING_MODIFIER))
         return;
     xcb_refresh_keyboard_mapping(keysyms_, &event);
     readModifierMasks();

@@ -138,6 +138,7 @@ private slots:
     void heldHotkeyRepeats();
     void hotkeyWinsOverTheProgramsOwnFocusedWindow();
     void hotkeyFollowsKeyboardRemap();
+    void hotkeyWithScrollLockOnceItIsAModifier();
     void combinationHeldElsewhereLeavesNothingGrabbed_data();
     void combinationHeldElsewhereLeavesNothingGrabbed();
     void secondRunningCopyGetsNeitherHotkey();
@@ -295,6 +296,28 @@ void X11DesktopTest::hotkeyFollowsKeyboardRemap() {
     QVERIFY(runTool("xmodmap", {"-e", "keycode " + qKeycode + " =", "-e",
                                 "keycode " + freeKeycode + " = q Q"}));
     QTest::qWait(300); // the backend hears of the change through the event loop
+
+    QVERIFY(press("ctrl+q"));
+    QTRY_COMPARE(received_.size(), std::size_t(1));
+    QCOMPARE(received_.front(), Delivery(ModControl, VkQ));
+}
+
+void X11DesktopTest::hotkeyWithScrollLockOnceItIsAModifier() {
+    QVERIFY(registerBoth());
+    // Most keymaps leave ScrollLock without a modifier; once it has one, it locks like NumLock.
+    struct ScrollLockGuard {
+        ~ScrollLockGuard() {
+            XServerClient client;
+            if (client.modifierState() & XCB_MOD_MASK_3)
+                press("Scroll_Lock");
+            runTool("xmodmap", {"-e", "remove mod3 = Scroll_Lock"});
+        }
+    } guard;
+    QVERIFY(runTool("xmodmap", {"-e", "add mod3 = Scroll_Lock"}));
+    QTest::qWait(300); // the backend hears of the change through the event loop
+    QVERIFY(press("Scroll_Lock"));
+    XServerClient client;
+    QVERIFY2(client.modifierState() & XCB_MOD_MASK_3, "ScrollLock did not lock its modifier");
 
     QVERIFY(press("ctrl+q"));
     QTRY_COMPARE(received_.size(), std::size_t(1));
