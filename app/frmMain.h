@@ -86,6 +86,9 @@ public slots:
     // Open and save the preview's picture through dlgOpen1 / dlgSave1.
     void btn2Click();
     void btn3Click();
+    // Writes the preview's picture to `path` as a BMP file (nothing without a picture). A
+    // failed write throws std::runtime_error with the text for the error box.
+    void SavePreviewFile(const QString& path);
     // Loads one image file into the preview, replacing its picture. A file that cannot be read
     // throws std::runtime_error with the text for the error box; the old picture stays.
     void LoadPreviewFile(const QString& path);

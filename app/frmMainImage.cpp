@@ -30,11 +30,26 @@ bool ReadsAsBmp(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayView("BM");
 }
 
-// Passes drags that carry files from the window's controls to the window, so that a drop
-// anywhere on the window (also on an edit, which would take the file's name as text) opens it.
+bool CarriesFiles(const QDropEvent& event) {
+    return event.mimeData() && event.mimeData()->hasUrls();
+}
+
+// Opens the dropped files once the drop itself has ended, so that an error box cannot keep the
+// program the files came from waiting for the drop to finish.
+void OpenDroppedFilesLater(TFormMain& window, const QMimeData& data) {
+    const QStringList paths = DroppedFilePaths(data);
+    if (paths.isEmpty())
+        return;
+    QMetaObject::invokeMethod(
+        &window, [&window, paths] { window.DragFileProc(paths); }, Qt::QueuedConnection);
+}
+
+// Takes drags that carry files on behalf of the window's controls that accept drops
+// themselves, so that a drop anywhere on the window (also on an edit, which would insert the
+// file's name as text) opens the file.
 class DropForwarder : public QObject {
 public:
-    using QObject::QObject;
+    explicit DropForwarder(TFormMain& window) : QObject(&window), window_(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -42,19 +57,22 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop: {
-            const auto* drag = static_cast<QDropEvent*>(event);
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && drag->mimeData() && drag->mimeData()->hasUrls()) {
-                QCoreApplication::sendEvent(widget->window(), event);
-                return true;
-            }
-            break;
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (!CarriesFiles(*drag))
+                break;
+            drag->acceptProposedAction();
+            if (event->type() == QEvent::Drop)
+                OpenDroppedFilesLater(window_, *drag->mimeData());
+            return true;
         }
         default:
             break;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    TFormMain& window_;
 };
 
 } // namespace
@@ -81,7 +99,7 @@ void TFormMain::setupImageCommands() {
     connect(imgpreview, &PreviewImage::moved, this, &TFormMain::imgpreviewMouseMove);
 
     setAcceptDrops(true);
-    auto* forwarder = new DropForwarder(this);
+    auto* forwarder = new DropForwarder(*this);
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child->acceptDrops())
             child->installEventFilter(forwarder);
@@ -131,6 +149,10 @@ void TFormMain::btn3Click() {
     if (!imageio::HasBmpExtension(path))
         path += QStringLiteral(".bmp");
     dlgSave1FileName = path;
+    SavePreviewFile(path);
+}
+
+void TFormMain::SavePreviewFile(const QString& path) {
     if (!imgpreview->hasPicture())
         return;
     try {
@@ -144,26 +166,20 @@ void TFormMain::btn3Click() {
 // ---- drops ----------------------------------------------------------------------------------
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData() && event->mimeData()->hasUrls())
+    if (CarriesFiles(*event))
         event->acceptProposedAction();
 }
 
 void TFormMain::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData() && event->mimeData()->hasUrls())
+    if (CarriesFiles(*event))
         event->acceptProposedAction();
 }
 
 void TFormMain::dropEvent(QDropEvent* event) {
-    if (!event->mimeData())
+    if (!CarriesFiles(*event))
         return;
-    const QStringList paths = DroppedFilePaths(*event->mimeData());
     event->acceptProposedAction();
-    if (paths.isEmpty())
-        return;
-    // The files are opened once the drop itself has ended, so that an error box cannot keep the
-    // program the files came from waiting for the drop to finish.
-    QMetaObject::invokeMethod(
-        this, [this, paths] { DragFileProc(paths); }, Qt::QueuedConnection);
+    OpenDroppedFilesLater(*this, *event->mimeData());
 }
 
 void TFormMain::DragFileProc(const QStringList& paths) {
