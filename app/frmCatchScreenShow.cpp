@@ -154,11 +154,16 @@ void TUCatchScreenShow::freezeScreen() {
     frozen_ = platform_.grabScreen(device).convertToFormat(QImage::Format_RGB888);
 
     // Cover exactly the frozen picture: the primary screen, in this window's logical pixels.
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    // Screens keep their device-pixel origin in logical coordinates; only sizes are scaled.
+    const QScreen* screen = nullptr;
+    for (const QScreen* candidate : QGuiApplication::screens())
+        if (candidate->geometry().topLeft() == device.topLeft())
+            screen = candidate;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     pixelRatio_ = screen ? screen->devicePixelRatio() : 1.0;
-    const QPoint origin = screen ? screen->geometry().topLeft() : QPoint(0, 0);
     const QSizeF logical = QSizeF(frozen_.size()) / pixelRatio_;
-    setGeometry(QRect(origin, logical.toSize()));
+    setGeometry(QRect(device.topLeft(), logical.toSize()));
     setCursor(Qt::CrossCursor);
 }
 
