@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -75,21 +76,30 @@ void TFormMain::btn1Click() {
     // modal loop); it does nothing then: one capture at a time.
     if (captureOpen_)
         return;
-    captureOpen_ = true;
-    const auto comeBack = qScopeGuard([this] {
-        UCatchScreenShow = nullptr;
-        captureOpen_ = false;
-        show();
-        raise();
-        activateWindow();
-    });
-
-    hide();
-    waitUntilOffScreen(*this);
-    TUCatchScreenShow overlay(platform_);
-    UCatchScreenShow = &overlay;
-    if (overlay.run() == QDialog::Accepted)
-        imgpreview->setPicture(overlay.result());
+    const auto capture = [this] {
+        captureOpen_ = true;
+        const auto comeBack = qScopeGuard([this] {
+            UCatchScreenShow = nullptr;
+            captureOpen_ = false;
+            show();
+            raise();
+            activateWindow();
+        });
+        hide();
+        waitUntilOffScreen(*this);
+        TUCatchScreenShow overlay(platform_);
+        UCatchScreenShow = &overlay;
+        if (overlay.run() == QDialog::Accepted)
+            imgpreview->setPicture(overlay.result());
+    };
+    // The window is back before the error box shows. The box is shown here rather than by the
+    // application's guard: this runs inside the toolkit's event delivery (a click, the hotkey),
+    // which an exception must not unwind.
+    try {
+        capture();
+    } catch (const std::exception& error) {
+        prompts().error(this, QStringLiteral("抓图失败：%1").arg(QString::fromUtf8(error.what())));
+    }
 }
 
 void TFormMain::tmr1Timer() {

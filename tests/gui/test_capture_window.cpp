@@ -109,6 +109,7 @@ private slots:
         QVERIFY(!driver.ran);
         QVERIFY(form->isVisible());
         QCOMPARE(boxes.errors.size(), 1);
+        QVERIFY(boxes.errors.front().startsWith(QStringLiteral("抓图失败：")));
         QCOMPARE(form->imgpreview->picture(), oldPicture());
 
         // The next capture works once the screen can be read again.
