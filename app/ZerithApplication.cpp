@@ -12,12 +12,26 @@ ZerithApplication::ZerithApplication(int& argc, char** argv) : QApplication(argc
 }
 
 bool ZerithApplication::notify(QObject* receiver, QEvent* event) {
+    QString failure;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        prompts().error(activeWindow(), QString::fromUtf8(error.what()));
     } catch (...) {
-        prompts().error(activeWindow(), QStringLiteral("出现意外错误"));
+        failure = CurrentErrorText();
     }
+    ReportHandlerError(failure);
     return false;
+}
+
+void ReportHandlerError(const QString& text) {
+    prompts().error(QApplication::activeWindow(), text);
+}
+
+QString CurrentErrorText() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("出现意外错误");
+    }
 }

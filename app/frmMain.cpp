@@ -7,6 +7,7 @@
 #include "Platform.h"
 #include "Prompts.h"
 #include "SwatchDelegate.h"
+#include "ZerithApplication.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -88,7 +89,7 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
     tmr1->setInterval(ProbeIntervalMs);
-    connect(tmr1, &QTimer::timeout, this, &TFormMain::tmr1Timer);
+    connect(tmr1, &QTimer::timeout, this, Guarded(this, &TFormMain::tmr1Timer));
 
     pm1 = new QMenu(this);
     pm1->setObjectName(QStringLiteral("pm1"));
@@ -96,7 +97,7 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     pm1->addAction(N2);
 
     for (QLabel* link : {lnklbl1, lnklbl2, lnklbl3, lnklbl4})
-        connect(link, &QLabel::linkActivated, this, &TFormMain::lnklbl1LinkClick);
+        connect(link, &QLabel::linkActivated, this, Guarded(this, &TFormMain::lnklbl1LinkClick));
 
     edtys->setValidator(new UpperCaseValidator(edtys));
     for (QLineEdit* edit : {edtR, edtG, edtB, edtjiange})
@@ -129,7 +130,7 @@ void TFormMain::FormCreate() {
     // holds it, and this copy works on without it.
     try {
         platform_.setHotkeyHandler([this](std::uint32_t modifiers, std::uint32_t virtualKey) {
-            WMHotKey(modifiers, virtualKey);
+            RunGuarded([&] { WMHotKey(modifiers, virtualKey); });
         });
         platform_.registerHotkey("ZerithPshotKey", platform::ModControl, platform::VkQ);
         platform_.registerHotkey("ZerithPshotKey", platform::ModAlt, platform::Vk1);
@@ -211,9 +212,9 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (widget != (focused ? focused : this))
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    FormKeyDown(key);
+    RunGuarded([&] { FormKeyDown(key); });
     if (widget == lvys && key == Qt::Key_Delete) {
-        lvysKeyDown(key);
+        RunGuarded([&] { lvysKeyDown(key); });
         return true;
     }
     return false;
@@ -269,15 +270,17 @@ void TFormMain::setupColourList() {
     rows->setMinimumSectionSize(ListRowHeight);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(ListRowHeight);
-    connect(columns, &QHeaderView::sectionClicked, this, &TFormMain::lvysColumnClick);
+    connect(columns, &QHeaderView::sectionClicked, this,
+            Guarded(this, &TFormMain::lvysColumnClick));
 
     connect(lvys, &QWidget::customContextMenuRequested, this,
             [this](QPoint at) { pm1->popup(lvys->viewport()->mapToGlobal(at)); });
-    connect(N1, &QAction::triggered, this, &TFormMain::N1Click);
-    connect(N2, &QAction::triggered, this, &TFormMain::btn5Click);
-    connect(btn4, &QPushButton::clicked, this, &TFormMain::btn4Click);
-    connect(btn5, &QPushButton::clicked, this, &TFormMain::btn5Click);
-    connect(imgpreview, &PreviewImage::pressed, this, &TFormMain::imgpreviewMouseDown);
+    connect(N1, &QAction::triggered, this, Guarded(this, &TFormMain::N1Click));
+    connect(N2, &QAction::triggered, this, Guarded(this, &TFormMain::btn5Click));
+    connect(btn4, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn4Click));
+    connect(btn5, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn5Click));
+    connect(imgpreview, &PreviewImage::pressed, this,
+            Guarded(this, &TFormMain::imgpreviewMouseDown));
 }
 
 void TFormMain::AddColorText(const QString& text) {

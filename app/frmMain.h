@@ -6,6 +6,8 @@
 //   frmMainDeviation.cpp the deviation commands and the binarization preview
 //   frmMainImage.cpp     image files, drops and harvesting from the preview
 //   frmMainProbe.cpp     screen capture, the live probe and the magnifier
+// Connect handlers with Guarded(this, &TFormMain::handler) (ZerithApplication.h): an error a
+// handler raises then reaches the error box without travelling through the toolkit's code.
 
 #include "RegionSelection.h"
 #include "ui_frmMain.h"

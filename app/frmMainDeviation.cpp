@@ -11,6 +11,7 @@
 #include "DeviationListModel.h"
 #include "NumberInput.h"
 #include "Prompts.h"
+#include "ZerithApplication.h"
 #include "colour.h"
 
 #include <QClipboard>
@@ -64,11 +65,11 @@ void TFormMain::setupDeviationCommands() {
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(17);
 
-    connect(btn11, &QPushButton::clicked, this, &TFormMain::btn11Click);
-    connect(btn9, &QPushButton::clicked, this, &TFormMain::btn9Click);
-    connect(btn7, &QPushButton::clicked, this, &TFormMain::btn7Click);
-    connect(btn8, &QPushButton::clicked, this, &TFormMain::btn8Click);
-    connect(btn13, &QPushButton::clicked, this, &TFormMain::btn13Click);
+    connect(btn11, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn11Click));
+    connect(btn9, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn9Click));
+    connect(btn7, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn7Click));
+    connect(btn8, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn8Click));
+    connect(btn13, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn13Click));
 }
 
 void TFormMain::copyResult() {
