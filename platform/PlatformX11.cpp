@@ -1,7 +1,9 @@
 // The X11 desktop, spoken to over the xcb connection Qt itself uses. Hotkeys are passive key
 // grabs on the root window; key events for them arrive through a native event filter.
 #include "Platform.h"
+#include "UnavailableDesktop.h"
 #include "X11ImageConversion.h"
+#include "X11Keys.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -30,82 +32,8 @@ struct FreeWithFree {
 };
 template <typename T> using XcbPtr = std::unique_ptr<T, FreeWithFree>;
 
-// Keysyms the backend looks for (values from X11/keysymdef.h).
-constexpr xcb_keysym_t KeysymNumLock = 0xFF7F;
-constexpr xcb_keysym_t KeysymScrollLock = 0xFF14;
-constexpr xcb_keysym_t KeysymAltLeft = 0xFFE9;
-constexpr xcb_keysym_t KeysymAltRight = 0xFFEA;
-constexpr xcb_keysym_t KeysymSuperLeft = 0xFFEB;
-constexpr xcb_keysym_t KeysymSuperRight = 0xFFEC;
-
 // Windows asks for no auto-repeat with this bit; X11 has no such switch, so it is ignored.
 constexpr std::uint32_t ModNoRepeat = 0x4000;
-
-// The keysym of the unshifted key that a Windows virtual key code names.
-xcb_keysym_t keysymForVirtualKey(std::uint32_t vk) {
-    if (vk >= 'A' && vk <= 'Z')
-        return vk - 'A' + 'a';
-    if (vk >= '0' && vk <= '9')
-        return vk;
-    if (vk >= 0x70 && vk <= 0x87) // F1..F24
-        return 0xFFBE + (vk - 0x70);
-    if (vk >= 0x60 && vk <= 0x69) // numeric keypad 0..9
-        return 0xFFB0 + (vk - 0x60);
-    switch (vk) {
-    case 0x08:
-        return 0xFF08; // Backspace
-    case 0x09:
-        return 0xFF09; // Tab
-    case 0x0D:
-        return 0xFF0D; // Return
-    case 0x1B:
-        return 0xFF1B; // Escape
-    case 0x20:
-        return 0x0020; // space
-    case 0x21:
-        return 0xFF55; // Page Up
-    case 0x22:
-        return 0xFF56; // Page Down
-    case 0x23:
-        return 0xFF57; // End
-    case 0x24:
-        return 0xFF50; // Home
-    case 0x25:
-        return 0xFF51; // Left
-    case 0x26:
-        return 0xFF52; // Up
-    case 0x27:
-        return 0xFF53; // Right
-    case 0x28:
-        return 0xFF54; // Down
-    case 0x2C:
-        return 0xFF61; // Print
-    case 0x2D:
-        return 0xFF63; // Insert
-    case 0x2E:
-        return 0xFFFF; // Delete
-    default:
-        return XCB_NO_SYMBOL;
-    }
-}
-
-// Hotkeys and screen reads without a desktop to talk to (offscreen, Wayland, no application).
-class UnavailableDesktop final : public Platform {
-public:
-    bool hotkeysSupported() const override { return false; }
-    bool registerHotkey(const char*, std::uint32_t, std::uint32_t) override { return false; }
-    void unregisterHotkeys() override {}
-    void setHotkeyHandler(HotkeyHandler) override {}
-    std::optional<QPoint> cursorPos() override { return std::nullopt; }
-    void movePointerBy(int, int) override {}
-    QRect primaryScreenRect() override { return {}; }
-    QImage grabScreen(const QRect&) override {
-        throw ScreenError("this desktop does not let the program read the screen");
-    }
-    std::uint32_t pixelAt(QPoint) override {
-        throw ScreenError("this desktop does not let the program read the screen");
-    }
-};
 
 class X11Desktop final : public Platform, private QAbstractNativeEventFilter {
 public:
@@ -141,8 +69,8 @@ public:
         modifiers &= ~ModNoRepeat;
         if ((modifiers & ~(ModAlt | ModControl | ModShift | ModWin)) != 0)
             return false;
-        const xcb_keysym_t keysym = keysymForVirtualKey(virtualKey);
-        if (keysym == XCB_NO_SYMBOL)
+        const xcb_keysym_t keysym = x11::keysymForVirtualKey(virtualKey);
+        if (keysym == x11::NoKeysym)
             return false;
         for (const Hotkey& held : hotkeys_) {
             if (held.modifiers == modifiers && held.virtualKey == virtualKey)
@@ -195,18 +123,15 @@ public:
         if (picture.isNull())
             throw ScreenError("the screen picture does not fit in memory");
         picture.fill(Qt::black);
-        const QRect onRoot = deviceRect.intersected(QRect(QPoint(0, 0), rootSize_));
-        if (!onRoot.isEmpty())
-            readRoot(onRoot, picture, onRoot.topLeft() - deviceRect.topLeft());
+        copyDesktop(deviceRect, picture);
         return picture;
     }
 
     std::uint32_t pixelAt(QPoint devicePos) override {
         checkConnection();
-        if (!QRect(QPoint(0, 0), rootSize_).contains(devicePos))
-            return 0;
         QImage pixel(1, 1, QImage::Format_RGB888);
-        readRoot(QRect(devicePos, QSize(1, 1)), pixel, QPoint(0, 0));
+        pixel.fill(Qt::black);
+        copyDesktop(QRect(devicePos, QSize(1, 1)), pixel);
         return pixel.pixel(0, 0) & 0xFFFFFFu;
     }
 
@@ -241,7 +166,9 @@ private:
         if (xcb_connection_has_error(connection_))
             throw ScreenError("the connection to the X server is broken");
     }
-    void readRoot(const QRect& rootPart, QImage& target, QPoint at);
+    void copyDesktop(const QRect& deviceRect, QImage& target);
+    bool readRoot(const QRect& rootPart, QImage& target, QPoint at, std::uint8_t& errorCode);
+    bool refreshRootSize();
 
     xcb_connection_t* connection_;
     xcb_window_t root_;
@@ -252,6 +179,7 @@ private:
     bool layoutKnown_ = false;
     bool randrMonitors_ = false;      // the server lists monitors (RandR 1.5)
     bool randrPrimaryOutput_ = false; // the server names a primary output (RandR 1.3)
+    std::optional<std::uint8_t> randrFirstEvent_;
     std::uint16_t numLockMask_ = 0;
     std::uint16_t scrollLockMask_ = 0;
     std::uint16_t altMask_ = XCB_MOD_MASK_1;
@@ -377,11 +305,12 @@ void X11Desktop::readModifierMasks() {
         connection_, xcb_get_modifier_mapping(connection_), nullptr));
     if (!mapping)
         return;
-    numLockMask_ = modifierMaskFor(KeysymNumLock, KeysymNumLock, *mapping);
-    scrollLockMask_ = modifierMaskFor(KeysymScrollLock, KeysymScrollLock, *mapping);
-    const std::uint16_t alt = modifierMaskFor(KeysymAltLeft, KeysymAltRight, *mapping);
+    numLockMask_ = modifierMaskFor(x11::KeysymNumLock, x11::KeysymNumLock, *mapping);
+    scrollLockMask_ = modifierMaskFor(x11::KeysymScrollLock, x11::KeysymScrollLock, *mapping);
+    const std::uint16_t alt = modifierMaskFor(x11::KeysymAltLeft, x11::KeysymAltRight, *mapping);
     altMask_ = alt ? alt : std::uint16_t(XCB_MOD_MASK_1);
-    const std::uint16_t super = modifierMaskFor(KeysymSuperLeft, KeysymSuperRight, *mapping);
+    const std::uint16_t super =
+        modifierMaskFor(x11::KeysymSuperLeft, x11::KeysymSuperRight, *mapping);
     superMask_ = super ? super : std::uint16_t(XCB_MOD_MASK_4);
 }
 
@@ -402,6 +331,10 @@ bool X11Desktop::nativeEventFilter(const QByteArray& eventType, void* message, q
         mappingChanged(*reinterpret_cast<xcb_mapping_notify_event_t*>(event));
         break;
     default:
+        // The toolkit asks for RandR's news on the root window; a resized screen is one.
+        if (randrFirstEvent_ &&
+            (event->response_type & 0x7F) == *randrFirstEvent_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY)
+            refreshRootSize();
         break;
     }
     return ours;
@@ -486,6 +419,7 @@ void X11Desktop::readRandrVersion() {
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
     if (!randr || !randr->present)
         return;
+    randrFirstEvent_ = randr->first_event;
     XcbPtr<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(
         connection_, xcb_randr_query_version(connection_, 1, 5), nullptr));
     if (!version)
@@ -538,9 +472,38 @@ QRect X11Desktop::primaryScreenRect() {
     return wholeRoot;
 }
 
-void X11Desktop::readRoot(const QRect& rootPart, QImage& target, QPoint at) {
+bool X11Desktop::refreshRootSize() {
+    XcbPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root_), nullptr));
+    if (!geometry)
+        return false;
+    const QSize size(geometry->width, geometry->height);
+    const bool changed = size != rootSize_;
+    rootSize_ = size;
+    return changed;
+}
+
+void X11Desktop::copyDesktop(const QRect& deviceRect, QImage& target) {
     if (!layoutKnown_)
         throw ScreenError("the screen's pixel format is not supported");
+    for (int attempt = 0;; ++attempt) {
+        const QRect onRoot = deviceRect.intersected(QRect(QPoint(0, 0), rootSize_));
+        if (onRoot.isEmpty())
+            return;
+        std::uint8_t errorCode = 0;
+        if (readRoot(onRoot, target, onRoot.topLeft() - deviceRect.topLeft(), errorCode))
+            return;
+        // The screen may have shrunk before the news of it arrived: look at its size again.
+        if (attempt == 0 && errorCode == XCB_MATCH && refreshRootSize())
+            continue;
+        throw ScreenError(errorCode ? "the X server refused to copy the screen (error " +
+                                          std::to_string(errorCode) + ")"
+                                    : std::string("the X server did not answer a screen copy"));
+    }
+}
+
+bool X11Desktop::readRoot(const QRect& rootPart, QImage& target, QPoint at,
+                          std::uint8_t& errorCode) {
     xcb_generic_error_t* rawError = nullptr;
     XcbPtr<xcb_get_image_reply_t> image(xcb_get_image_reply(
         connection_,
@@ -551,15 +514,15 @@ void X11Desktop::readRoot(const QRect& rootPart, QImage& target, QPoint at) {
         &rawError));
     XcbPtr<xcb_generic_error_t> error(rawError);
     if (!image) {
-        throw ScreenError(error ? "the X server refused to copy the screen (error " +
-                                      std::to_string(error->error_code) + ")"
-                                : std::string("the X server did not answer a screen copy"));
+        errorCode = error ? error->error_code : 0;
+        return false;
     }
     if (image->depth != rootDepth_ ||
         !x11::copyZPixmap(xcb_get_image_data(image.get()),
                           static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
                           rootPart.size(), layout_, target, at))
         throw ScreenError("the X server sent a screen copy in an unexpected format");
+    return true;
 }
 
 const xcb_screen_t* defaultScreen(xcb_connection_t* connection) {

@@ -114,6 +114,15 @@ struct MonitorsGuard {
     }
 };
 
+// The virtual server's one output, or empty when this display has several monitors (a real
+// desktop, whose configuration the tests leave alone) or no RandR monitors.
+QString singleOutput() {
+    QString monitors;
+    if (!runTool("xrandr", {"--listmonitors"}, &monitors) || !monitors.startsWith("Monitors: 1"))
+        return {};
+    return monitors.section('\n', 1, 1).trimmed().section(' ', -1);
+}
+
 // Puts the keyboard mapping back as it was.
 struct KeymapGuard {
     QStringList restore;
@@ -150,6 +159,7 @@ private slots:
 
     void readsKnownColours();
     void partsBeyondTheScreenAreBlack();
+    void followsAScreenResize();
     void readsEveryMonitor_data();
     void readsEveryMonitor();
 
@@ -483,6 +493,33 @@ void X11DesktopTest::partsBeyondTheScreenAreBlack() {
     QCOMPARE(desktop_->pixelAt({root.width(), 5}), 0u);
 }
 
+void X11DesktopTest::followsAScreenResize() {
+    const QString output = singleOutput();
+    if (output.isEmpty())
+        QSKIP("needs an X server with RandR and a single monitor to resize");
+    XServerClient painter;
+    const QSize full = painter.rootSize();
+    const QSize small = full - QSize(256, 256);
+    const auto size = [](QSize s) { return QString("%1x%2").arg(s.width()).arg(s.height()); };
+    struct SizeGuard {
+        QStringList restore;
+        ~SizeGuard() { runTool("xrandr", restore); }
+    } guard{{"--fb", size(full), "--output", output, "--auto"}};
+
+    // Read straight after the screen shrank, before the news of it has come through the event
+    // loop: the part beyond the new edge is black, not an error.
+    QVERIFY(runTool("xrandr", {"--output", output, "--off", "--fb", size(small)}));
+    const QImage strip = desktop_->grabScreen(QRect(small.width() - 40, 100, 100, 10));
+    QCOMPARE(firstMismatch(strip.copy(40, 0, 60, 10), [](QPoint) { return 0u; }), QString());
+    QCOMPARE(desktop_->pixelAt({small.width() + 10, 100}), 0u);
+
+    // Grown again, the new part is read from the screen.
+    QVERIFY(runTool("xrandr", guard.restore));
+    painter.showWindow(QRect(full.width() - 50, 100, 20, 20), 0x5A7B9C);
+    QTRY_COMPARE(desktop_->pixelAt({full.width() - 40, 110}), std::uint32_t(0x5A7B9C));
+    QCOMPARE(desktop_->primaryScreenRect(), QRect(QPoint(0, 0), full));
+}
+
 void X11DesktopTest::readsEveryMonitor_data() {
     QTest::addColumn<bool>("primaryOnTheRight");
     QTest::newRow("primary on the left") << false;
@@ -494,10 +531,9 @@ void X11DesktopTest::readsEveryMonitor() {
 
     // Two monitors side by side, made by splitting the virtual server's one output. On a real
     // desktop with monitors of its own the test leaves the configuration alone.
-    QString monitors;
-    if (!runTool("xrandr", {"--listmonitors"}, &monitors) || !monitors.startsWith("Monitors: 1"))
+    const QString output = singleOutput();
+    if (output.isEmpty())
         QSKIP("needs an X server with RandR monitors and a single monitor to split");
-    const QString output = monitors.section('\n', 1, 1).trimmed().section(' ', -1);
 
     XServerClient painter;
     const QSize root = painter.rootSize();
