@@ -15,7 +15,9 @@
 #include <QFileDialog>
 #include <QMimeData>
 
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -30,6 +32,17 @@ bool ReadsAsBmp(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayView("BM");
 }
 
+// Runs a command and shows an error it raises in the error box, as the application's guard
+// does, but before the error can unwind through the toolkit's own event delivery (which is not
+// written for that and loses memory on the way).
+template <typename Command> void RunGuarded(TFormMain& window, Command&& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        prompts().error(&window, QString::fromUtf8(error.what()));
+    }
+}
+
 bool CarriesFiles(const QDropEvent& event) {
     return event.mimeData() && event.mimeData()->hasUrls();
 }
@@ -41,7 +54,8 @@ void OpenDroppedFilesLater(TFormMain& window, const QMimeData& data) {
     if (paths.isEmpty())
         return;
     QMetaObject::invokeMethod(
-        &window, [&window, paths] { window.DragFileProc(paths); }, Qt::QueuedConnection);
+        &window, [&window, paths] { RunGuarded(window, [&] { window.DragFileProc(paths); }); },
+        Qt::QueuedConnection);
 }
 
 // Takes drags that carry files on behalf of the window's controls that accept drops
@@ -91,17 +105,21 @@ void TFormMain::setupImageCommands() {
     dlgSave1->setNameFilter(QStringLiteral("BMP图片(*.bmp)"));
     dlgSave1->setDefaultSuffix(QStringLiteral(".bmp"));
 
-    connect(btn2, &QPushButton::clicked, this, &TFormMain::btn2Click);
-    connect(btn3, &QPushButton::clicked, this, &TFormMain::btn3Click);
-    connect(btn10, &QPushButton::clicked, this, &TFormMain::btn10Click);
-    connect(btn12, &QPushButton::clicked, this, &TFormMain::btn12Click);
-    connect(btn6, &QPushButton::clicked, this, &TFormMain::btn6Click);
+    const std::pair<QPushButton*, void (TFormMain::*)()> commands[] = {
+        {btn2, &TFormMain::btn2Click},   {btn3, &TFormMain::btn3Click},
+        {btn10, &TFormMain::btn10Click}, {btn12, &TFormMain::btn12Click},
+        {btn6, &TFormMain::btn6Click},
+    };
+    for (const auto& [button, command] : commands)
+        connect(button, &QPushButton::clicked, this,
+                [this, command = command] { RunGuarded(*this, [&] { (this->*command)(); }); });
     connect(imgpreview, &PreviewImage::moved, this, &TFormMain::imgpreviewMouseMove);
 
     setAcceptDrops(true);
     auto* forwarder = new DropForwarder(*this);
     for (QWidget* child : findChildren<QWidget*>()) {
-        if (child->acceptDrops())
+        // Only the window's own controls: the file dialogs are windows of their own.
+        if (child->acceptDrops() && child->window() == this)
             child->installEventFilter(forwarder);
     }
 }

@@ -363,10 +363,7 @@ private slots:
         window->imgpreview->setPicture(numbered());
         window->AddColorText(QStringLiteral("000000"));
         setTolerances(QStringLiteral("80"), text, QStringLiteral("80"));
-        // A real click, so the error goes through the program's guard (which leaves the
-        // release that ran the command unaccepted).
-        QTest::ignoreMessage(QtWarningMsg,
-                             "Mouse event \"MouseRelease\" not accepted by receiving widget");
+        // A real click, as the user makes it.
         QTest::mouseClick(window->btn6, Qt::LeftButton);
         QCOMPARE(boxes->errors.size(), 1);
         QVERIFY2(boxes->errors.first().contains(text), qPrintable(boxes->errors.first()));
