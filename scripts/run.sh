@@ -25,13 +25,15 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$app" &
 calc=$!
 for _ in $(seq 100); do
-    xdotool search --name 'Zerith' >/dev/null 2>&1 && break
+    xdotool search --onlyvisible --name 'Zerith' >/dev/null 2>&1 && break
     sleep 0.1
 done
 sleep 1
 mkdir -p build/shots
 shot=$PWD/build/shots/ZerithCalculator-$(date +%Y%m%d-%H%M%S).png
-import -window root "$shot"
+# The calculator's window alone; the whole virtual screen if it cannot be found.
+window=$(xdotool search --onlyvisible --name 'Zerith' 2>/dev/null | head -n 1 || true)
+import -window "${window:-root}" "$shot"
 echo "The calculator is running on $DISPLAY. Screenshot of its window: $shot"
 echo "Press Ctrl+C to stop it."
 wait "$calc"
