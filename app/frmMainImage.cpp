@@ -8,6 +8,7 @@
 #include "ImageFile.h"
 #include "NumberInput.h"
 #include "Prompts.h"
+#include "ZerithApplication.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -15,9 +16,7 @@
 #include <QFileDialog>
 #include <QMimeData>
 
-#include <exception>
 #include <stdexcept>
-#include <utility>
 
 namespace {
 
@@ -32,17 +31,6 @@ bool ReadsAsBmp(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.read(2) == QByteArrayView("BM");
 }
 
-// Runs a command and shows an error it raises in the error box, as the application's guard
-// does, but before the error can unwind through the toolkit's own event delivery (which is not
-// written for that and loses memory on the way).
-template <typename Command> void RunGuarded(TFormMain& window, Command&& command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        prompts().error(&window, QString::fromUtf8(error.what()));
-    }
-}
-
 bool CarriesFiles(const QDropEvent& event) {
     return event.mimeData() && event.mimeData()->hasUrls();
 }
@@ -54,7 +42,7 @@ void OpenDroppedFilesLater(TFormMain& window, const QMimeData& data) {
     if (paths.isEmpty())
         return;
     QMetaObject::invokeMethod(
-        &window, [&window, paths] { RunGuarded(window, [&] { window.DragFileProc(paths); }); },
+        &window, [&window, paths] { RunGuarded([&] { window.DragFileProc(paths); }); },
         Qt::QueuedConnection);
 }
 
@@ -105,15 +93,12 @@ void TFormMain::setupImageCommands() {
     dlgSave1->setNameFilter(QStringLiteral("BMP图片(*.bmp)"));
     dlgSave1->setDefaultSuffix(QStringLiteral(".bmp"));
 
-    const std::pair<QPushButton*, void (TFormMain::*)()> commands[] = {
-        {btn2, &TFormMain::btn2Click},   {btn3, &TFormMain::btn3Click},
-        {btn10, &TFormMain::btn10Click}, {btn12, &TFormMain::btn12Click},
-        {btn6, &TFormMain::btn6Click},
-    };
-    for (const auto& [button, command] : commands)
-        connect(button, &QPushButton::clicked, this,
-                [this, command = command] { RunGuarded(*this, [&] { (this->*command)(); }); });
-    connect(imgpreview, &PreviewImage::moved, this, &TFormMain::imgpreviewMouseMove);
+    connect(btn2, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn2Click));
+    connect(btn3, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn3Click));
+    connect(btn10, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn10Click));
+    connect(btn12, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn12Click));
+    connect(btn6, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn6Click));
+    connect(imgpreview, &PreviewImage::moved, this, Guarded(this, &TFormMain::imgpreviewMouseMove));
 
     setAcceptDrops(true);
     auto* forwarder = new DropForwarder(*this);
