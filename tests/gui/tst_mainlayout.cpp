@@ -105,6 +105,7 @@ void MainLayoutTest::controlGeometryAndCaption_data() {
     row("btn4", "grp2", {223, 46, 100, 25}, "<-添加颜色");
     row("btn5", "grp2", {135, 77, 90, 25}, "X清空颜色X");
     row("edtjiange", "grp2", {273, 79, 50, 21}, "30");
+    row("lbljiange", "grp2", {243, 79, 28, 21}, "间隔:"); // the interval's caption, at its left
     row("btn11", "grp2", {135, 108, 90, 25}, "计算偏色");
     row("btn9", "grp2", {233, 108, 90, 25}, "计算多段偏色");
     row("edtps", "grp2", {135, 139, 188, 21}, "");

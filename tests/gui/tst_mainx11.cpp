@@ -113,6 +113,7 @@ private slots:
     void hotkeysWithAndWithoutNumLock();
     void secondProgramHoldingTheCombinations();
     void arrowKeysMoveThePointerByOnePixel();
+    void centredOnTheScreen();
 };
 
 void MainX11Test::hotkeysWithAndWithoutNumLock_data() {
@@ -197,6 +198,12 @@ void MainX11Test::arrowKeysMoveThePointerByOnePixel() {
     QTRY_COMPARE(PointerAccordingToX(), QPoint(300, 200));
     QTest::qWait(100);
     QCOMPARE(PointerAccordingToX(), QPoint(300, 200));
+}
+
+void MainX11Test::centredOnTheScreen() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(form->frameGeometry().center(), screen.center());
+    QCOMPARE(form->size(), QSize(900, 622));
 }
 
 int main(int argc, char** argv) {
