@@ -9,6 +9,7 @@
 
 #include "ColourListModel.h"
 #include "DeviationListModel.h"
+#include "ImageFile.h"
 #include "NumberInput.h"
 #include "Prompts.h"
 #include "ZerithApplication.h"
@@ -40,14 +41,6 @@ private:
     static constexpr qint64 IntervalMs = 30;
     QElapsedTimer sinceLast_;
 };
-
-QImage ToQImage(const colour::Image& image) {
-    if (image.empty())
-        return {};
-    return QImage(image.data(), image.width(), image.height(), image.stride(),
-                  QImage::Format_RGB888)
-        .copy();
-}
 
 } // namespace
 
@@ -130,10 +123,11 @@ void TFormMain::btn8Click() {
     if (ranges.empty())
         return;
 
-    const QImage source = imgpreview->picture().convertToFormat(QImage::Format_RGB888);
-    const colour::ImageView view{source.width(), source.height(), source.bytesPerLine(),
-                                 source.constBits()};
-    img2->setPicture(ToQImage(colour::BinarizeBitmap(view, ranges, {.threads = 0})));
+    // The same 24-bit reading of the picture as harvesting uses (palettes resolved, alpha
+    // dropped), so the preview matches exactly what a colour search would.
+    const QImage source = imageio::ToRgb888(imgpreview->picture());
+    img2->setPicture(
+        imageio::ToQImage(colour::BinarizeBitmap(imageio::ViewOf(source), ranges, {.threads = 0})));
 }
 
 void TFormMain::btn13Click() {
