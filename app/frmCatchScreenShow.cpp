@@ -168,8 +168,37 @@ void TUCatchScreenShow::freezeScreen() {
 }
 
 QPoint TUCatchScreenShow::picturePixel(const QMouseEvent* event) const {
-    const QPointF p = event->position() * pixelRatio_;
-    return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+    // Scaled, the widget's mouse positions are rounded to whole logical pixels, which cannot
+    // name every device pixel; the window's own event still has the exact position.
+    QPointF logical = event->position();
+    if (windowMouse_ && windowMouse_->timestamp == event->timestamp() &&
+        windowMouse_->type == event->type() &&
+        (windowMouse_->position - logical).manhattanLength() <= 1.0)
+        logical = windowMouse_->position;
+    const QPointF p = logical * pixelRatio_;
+    // A hair of slack, so that a device pixel divided by the scale and multiplied back stays
+    // itself.
+    constexpr double slack = 1e-6;
+    return QPoint(static_cast<int>(std::floor(p.x() + slack)),
+                  static_cast<int>(std::floor(p.y() + slack)));
+}
+
+bool TUCatchScreenShow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<const QMouseEvent*>(event);
+            windowMouse_ = WindowMouse{mouse->type(), mouse->timestamp(), mouse->position()};
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::vector<QRect> TUCatchScreenShow::figureStrips() const {
@@ -248,6 +277,8 @@ void TUCatchScreenShow::keyPressEvent(QKeyEvent* event) {
 
 void TUCatchScreenShow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     raise();
     activateWindow();
     setFocus();

@@ -4,6 +4,7 @@
 // give up with Esc.
 
 #include <QDialog>
+#include <QEvent>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -81,6 +82,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void freezeScreen();
@@ -94,6 +96,14 @@ private:
     CatchSelection sel_;
     QImage frozen_;
     QImage result_;
+    // The last mouse event as the window got it, before the widget's copy was rounded.
+    struct WindowMouse {
+        QEvent::Type type;
+        quint64 timestamp;
+        QPointF position;
+    };
+    std::optional<WindowMouse> windowMouse_;
+    // Device pixels per logical pixel.
     qreal pixelRatio_ = 1.0;
     QTimer keyboardRetry_;
     int keyboardAttempts_ = 0;

@@ -53,6 +53,31 @@ inline bool Xdotool(const QStringList& arguments) {
     return RunTool(QStringLiteral("xdotool"), arguments);
 }
 
+// Where the pointer is, in device pixels of the desktop.
+inline QPoint PointerNow() {
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
+    if (!tool.waitForFinished(10000))
+        return QPoint(-1, -1);
+    QPoint at(-1, -1);
+    for (const QByteArray& line : tool.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
+// Moves the pointer to `to` (device pixels) and returns once it is there. (xdotool's own
+// --sync waits for ever when the pointer is there already.)
 inline bool MovePointer(QPoint to) {
-    return Xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+    if (!Xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())}))
+        return false;
+    for (int i = 0; i < 100; ++i) {
+        if (PointerNow() == to)
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
 }

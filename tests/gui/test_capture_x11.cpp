@@ -47,11 +47,12 @@ private slots:
         // Over the card's lower right part: the frozen picture must show the card there.
         form->move(150, 150);
         QTRY_COMPARE(form->mapToGlobal(QPoint(0, 0)), QPoint(150, 150));
+        QTest::qWait(300); // the card repaints what the window no longer covers
         driver.mainWindow = form.get();
     }
     void init() {
         form->imgpreview->setPicture(oldPicture());
-        QVERIFY(Xdotool({"mousemove", "--sync", "600", "900"}));
+        QVERIFY(MovePointer(QPoint(600, 900)));
     }
     void cleanupTestCase() {
         form.reset();
@@ -140,6 +141,25 @@ private slots:
         QTRY_VERIFY(form->isVisible() && form->windowHandle()->isExposed());
         QCOMPARE(form->imgpreview->picture(), oldPicture());
         QVERIFY(form->tmr1->isActive());
+    }
+
+    // Run with the toolkit scaled (QT_SCALE_FACTOR=2): mouse positions then come in whole
+    // logical pixels, two device pixels apart, yet a selection must still name device pixels.
+    void scaledSelectionIsExactInDevicePixels() {
+        if (form->devicePixelRatio() == 1.0)
+            QSKIP("the toolkit is not scaled");
+        const QRect wanted(11, 13, 41, 21);
+        const QImage expected = desktop->grabScreen(wanted);
+        driver.arm([&](TUCatchScreenShow& overlay) {
+            dragWithButton(1, wanted.topLeft(), wanted.topLeft() + QPoint(41, 21));
+            QTRY_COMPARE(overlay.selectionState().SelectState, SelectPhase::Selected);
+            doubleClick(1);
+            QTRY_VERIFY(!overlay.isVisible());
+        });
+        start(Hotkey);
+        QTRY_VERIFY(driver.ran);
+        QVERIFY(!driver.leftOpen);
+        QCOMPARE(form->imgpreview->picture(), expected);
     }
 
 private:
