@@ -1,17 +1,20 @@
 // Reading deviation texts into colour ranges, and matching images against them.
 
 #include "HexDigits.h"
-#include "RangeMasks.h"
+#include "RangeTables.h"
 #include "colour.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
 namespace colour {
 
 using detail::field;
+using detail::PixelClasses;
 using detail::RangeMasks;
 
 TColorFw DeviationToColorFw(std::string_view deviationText) {
@@ -32,61 +35,71 @@ TColorFw DeviationToColorFw(std::string_view deviationText) {
     return range;
 }
 
-namespace detail {
-
-RangeMasks::RangeMasks(std::span<const TColorFw> ranges)
-    : words_(std::max<std::size_t>(1, (ranges.size() + 63) / 64)), red_(256 * words_),
-      green_(256 * words_), blue_(256 * words_) {
-    auto mark = [this](std::vector<std::uint64_t>& table, std::int32_t min, std::int32_t max,
-                       std::size_t k) {
-        const std::int32_t first = std::max(min, 0);
-        const std::int32_t last = std::min(max, 255);
-        for (std::int32_t v = first; v <= last; ++v) {
-            table[static_cast<std::size_t>(v) * words_ + k / 64] |= std::uint64_t{1} << (k % 64);
-        }
-    };
-    for (std::size_t k = 0; k < ranges.size(); ++k) {
-        mark(red_, ranges[k].minr, ranges[k].maxr, k);
-        mark(green_, ranges[k].ming, ranges[k].maxg, k);
-        mark(blue_, ranges[k].minb, ranges[k].maxb, k);
-    }
-}
-
-} // namespace detail
-
 namespace {
 
-// Rows [firstRow, endRow) of the match image, for up to 64 ranges (one mask word).
-void binarizeRowsOneWord(const ImageView& source, const RangeMasks& masks, Image& result,
+// Below this many pixels the class tables cost more to build than they save.
+constexpr std::size_t minPixelsForClasses = std::size_t{1} << 17;
+
+std::size_t pixelCount(const ImageView& image) {
+    return static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}
+
+// The output bytes of eight pixels: in entry `hits`, the pixel i is white when bit 7 - i is
+// set. Writing eight pixels as one 24-byte copy instead of 24 single bytes keeps the stores
+// from becoming the bottleneck.
+using EightPixels = std::array<std::uint8_t, 24>;
+constexpr std::array<EightPixels, 256> eightPixelPatterns = [] {
+    std::array<EightPixels, 256> patterns{};
+    for (unsigned hits = 0; hits < 256; ++hits) {
+        for (unsigned i = 0; i < 24; ++i) {
+            patterns[hits][i] = (hits >> (7 - i / 3)) & 1 ? 0xFF : 0x00;
+        }
+    }
+    return patterns;
+}();
+
+void writePixel(std::uint8_t* out, bool white) {
+    const std::uint8_t value = white ? 0xFF : 0x00;
+    out[0] = value;
+    out[1] = value;
+    out[2] = value;
+}
+
+// Rows [firstRow, endRow) of the match image through the class tables.
+void binarizeRowsByClass(const ImageView& source, const PixelClasses& classes, Image& result,
                          int firstRow, int endRow) {
-    const std::uint64_t* red = masks.red(0);
-    const std::uint64_t* green = masks.green(0);
-    const std::uint64_t* blue = masks.blue(0);
+    const std::uint32_t* redGreenCell = classes.redGreenCells();
+    const std::uint8_t* cellHit = classes.cellHits();
+    auto hit = [&](const std::uint8_t* pixel) -> unsigned {
+        return cellHit[redGreenCell[pixel[0] | pixel[1] << 8] | pixel[2]];
+    };
     const int width = source.width;
     for (int y = firstRow; y < endRow; ++y) {
-        const std::uint8_t* __restrict in = source.row(y);
-        std::uint8_t* __restrict out = result.row(y);
-        for (int x = 0; x < width; ++x) {
-            const std::uint64_t hit = red[in[0]] & green[in[1]] & blue[in[2]];
-            const std::uint8_t value = hit != 0 ? 0xFF : 0x00;
-            out[0] = value;
-            out[1] = value;
-            out[2] = value;
-            in += 3;
-            out += 3;
+        const std::uint8_t* in = source.row(y);
+        std::uint8_t* out = result.row(y);
+        int x = 0;
+        for (; x + 8 <= width; x += 8, in += 24, out += 24) {
+            unsigned hits = 0;
+            for (unsigned i = 0; i < 8; ++i) {
+                hits = hits * 2 + hit(in + 3 * i);
+            }
+            std::memcpy(out, eightPixelPatterns[hits].data(), 24);
+        }
+        for (; x < width; ++x, in += 3, out += 3) {
+            writePixel(out, hit(in) != 0);
         }
     }
 }
 
-// The same for any number of ranges.
-void binarizeRowsManyWords(const ImageView& source, const RangeMasks& masks, Image& result,
-                           int firstRow, int endRow) {
+// The same through the per-channel masks, for any number of ranges.
+void binarizeRowsByMasks(const ImageView& source, const RangeMasks& masks, Image& result,
+                         int firstRow, int endRow) {
     const std::size_t words = masks.words();
     const int width = source.width;
     for (int y = firstRow; y < endRow; ++y) {
         const std::uint8_t* in = source.row(y);
         std::uint8_t* out = result.row(y);
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x, in += 3, out += 3) {
             const std::uint64_t* red = masks.red(in[0]);
             const std::uint64_t* green = masks.green(in[1]);
             const std::uint64_t* blue = masks.blue(in[2]);
@@ -94,12 +107,7 @@ void binarizeRowsManyWords(const ImageView& source, const RangeMasks& masks, Ima
             for (std::size_t w = 0; w < words && !hit; ++w) {
                 hit = (red[w] & green[w] & blue[w]) != 0;
             }
-            const std::uint8_t value = hit ? 0xFF : 0x00;
-            out[0] = value;
-            out[1] = value;
-            out[2] = value;
-            in += 3;
-            out += 3;
+            writePixel(out, hit);
         }
     }
 }
@@ -107,10 +115,8 @@ void binarizeRowsManyWords(const ImageView& source, const RangeMasks& masks, Ima
 unsigned threadCountFor(const ImageView& source, unsigned requested) {
     unsigned threads = requested != 0 ? requested : std::thread::hardware_concurrency();
     // Below some work per thread, starting a thread costs more than it saves.
-    constexpr std::size_t minPixelsPerThread = 1 << 16;
-    const std::size_t pixels =
-        static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);
-    const std::size_t useful = std::max<std::size_t>(1, pixels / minPixelsPerThread);
+    constexpr std::size_t minPixelsPerThread = std::size_t{1} << 16;
+    const std::size_t useful = std::max<std::size_t>(1, pixelCount(source) / minPixelsPerThread);
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, useful));
     threads = std::min(threads, static_cast<unsigned>(source.height));
     return std::max(threads, 1u);
@@ -160,25 +166,48 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
     const RangeMasks masks(ranges);
     Image result = Image::forOverwrite(source.width, source.height);
     const unsigned threads = threadCountFor(source, options.threads);
-    if (masks.words() == 1) {
+    const std::unique_ptr<PixelClasses> classes = pixelCount(source) >= minPixelsForClasses
+                                                      ? PixelClasses::build(masks, ranges.size())
+                                                      : nullptr;
+    if (classes) {
         forRowBands(source.height, threads, [&](int first, int end) {
-            binarizeRowsOneWord(source, masks, result, first, end);
+            binarizeRowsByClass(source, *classes, result, first, end);
         });
     } else {
         forRowBands(source.height, threads, [&](int first, int end) {
-            binarizeRowsManyWords(source, masks, result, first, end);
+            binarizeRowsByMasks(source, masks, result, first, end);
         });
     }
     return result;
 }
 
-MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> ranges) {
-    MatchCounts counts;
-    counts.perRange.assign(ranges.size(), 0);
-    if (source.empty() || ranges.empty()) {
-        return counts;
+namespace {
+
+// Counting through the class tables: first how many pixels fall into each cell, then each
+// cell's count goes to the ranges of that cell.
+void countByClass(const ImageView& source, const PixelClasses& classes, MatchCounts& counts) {
+    std::vector<std::uint64_t> perCell(classes.cellCount());
+    for (int y = 0; y < source.height; ++y) {
+        const std::uint8_t* in = source.row(y);
+        for (int x = 0; x < source.width; ++x, in += 3) {
+            ++perCell[classes.cellOf(in)];
+        }
     }
-    const RangeMasks masks(ranges);
+    for (std::size_t cell = 0; cell < perCell.size(); ++cell) {
+        if (perCell[cell] == 0) {
+            continue;
+        }
+        std::uint64_t ranges = classes.cellMask(cell);
+        if (ranges != 0) {
+            counts.any += perCell[cell];
+        }
+        for (; ranges != 0; ranges &= ranges - 1) {
+            counts.perRange[static_cast<std::size_t>(std::countr_zero(ranges))] += perCell[cell];
+        }
+    }
+}
+
+void countByMasks(const ImageView& source, const RangeMasks& masks, MatchCounts& counts) {
     const std::size_t words = masks.words();
     for (int y = 0; y < source.height; ++y) {
         const std::uint8_t* in = source.row(y);
@@ -188,15 +217,33 @@ MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> rang
             const std::uint64_t* blue = masks.blue(in[2]);
             bool hit = false;
             for (std::size_t w = 0; w < words; ++w) {
-                std::uint64_t bits = red[w] & green[w] & blue[w];
-                hit = hit || bits != 0;
-                while (bits != 0) {
-                    ++counts.perRange[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
-                    bits &= bits - 1;
+                std::uint64_t ranges = red[w] & green[w] & blue[w];
+                hit = hit || ranges != 0;
+                for (; ranges != 0; ranges &= ranges - 1) {
+                    ++counts.perRange[w * 64 + static_cast<std::size_t>(std::countr_zero(ranges))];
                 }
             }
             counts.any += hit ? 1 : 0;
         }
+    }
+}
+
+} // namespace
+
+MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> ranges) {
+    MatchCounts counts;
+    counts.perRange.assign(ranges.size(), 0);
+    if (source.empty() || ranges.empty()) {
+        return counts;
+    }
+    const RangeMasks masks(ranges);
+    const std::unique_ptr<PixelClasses> classes = pixelCount(source) >= minPixelsForClasses
+                                                      ? PixelClasses::build(masks, ranges.size())
+                                                      : nullptr;
+    if (classes) {
+        countByClass(source, *classes, counts);
+    } else {
+        countByMasks(source, masks, counts);
     }
     return counts;
 }

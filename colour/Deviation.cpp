@@ -72,10 +72,30 @@ void CalcListPs(std::span<const std::string> texts, std::string& output, const Y
 std::string CalcMultiSegmentPs(std::span<const std::string> texts, const IntervalSource& interval,
                                const GroupReceiver& receiver, const YieldStep& yield) {
     std::string setText;
-    std::size_t groupStart = 0;
-    auto closeGroup = [&](std::size_t groupEnd) {
-        std::string text;
-        CalcListPs(texts.subspan(groupStart, groupEnd - groupStart), text);
+    const std::size_t count = texts.size();
+    if (count == 0) {
+        return setText;
+    }
+    // Each text is read once: its channels feed both the luminance step and the running
+    // ranges of the current group, which give the same text as CalcListPs over the group.
+    struct Colour {
+        std::int32_t r = 0, g = 0, b = 0;
+        double luminance = 0.0;
+    };
+    auto read = [](const std::string& text) {
+        Colour colour;
+        HexToRGB(text, colour.r, colour.g, colour.b);
+        colour.luminance = Luminance(colour.r, colour.g, colour.b);
+        return colour;
+    };
+    ChannelSpan red, green, blue;
+    auto startGroup = [&](const Colour& first) {
+        red = {first.r, first.r};
+        green = {first.g, first.g};
+        blue = {first.b, first.b};
+    };
+    auto closeGroup = [&] {
+        const std::string text = deviationText(red, green, blue);
         if (receiver) {
             receiver(text);
         }
@@ -83,27 +103,29 @@ std::string CalcMultiSegmentPs(std::span<const std::string> texts, const Interva
             setText += '|';
         }
         setText += text;
-        groupStart = groupEnd;
     };
 
-    const std::size_t count = texts.size();
-    double luminance = count > 0 ? HexToGray(texts[0]) : 0.0;
+    Colour current = read(texts[0]);
+    startGroup(current);
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 1 < count) {
-            const double nextLuminance = HexToGray(texts[i + 1]);
-            const double step = std::fabs(luminance - nextLuminance);
+            const Colour next = read(texts[i + 1]);
+            const double step = std::fabs(current.luminance - next.luminance);
             if (step > static_cast<double>(interval())) {
-                closeGroup(i + 1);
+                closeGroup();
+                startGroup(next);
+            } else {
+                red.include(next.r);
+                green.include(next.g);
+                blue.include(next.b);
             }
-            luminance = nextLuminance;
+            current = next;
         }
         if (yield) {
             yield();
         }
     }
-    if (groupStart < count) {
-        closeGroup(count);
-    }
+    closeGroup();
     return setText;
 }
 

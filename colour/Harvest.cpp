@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <optional>
 
 namespace colour {
 
@@ -28,18 +31,36 @@ std::int64_t canonicalColour(std::string_view text) {
     return rgb;
 }
 
+// The bit number of a colour given as 0xRRGGBB: red | green << 8 | blue << 16.
+std::uint32_t bitOfRgb(std::uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+}
+
+// The 0xRRGGBB value of a bit number.
+std::uint32_t rgbOfBit(std::uint32_t bit) {
+    return (bit & 0xFF) << 16 | (bit & 0xFF00) | (bit >> 16 & 0xFF);
+}
+
 } // namespace
+
+namespace detail {
+
+struct SeenBits {
+    static std::uint64_t* words(SeenSet& seen) { return seen.bits_.data(); }
+};
+
+} // namespace detail
 
 SeenSet::SeenSet() : bits_(colourCount / 64) {}
 
 bool SeenSet::containsRgb(std::uint32_t rgb) const {
-    rgb &= 0xFFFFFF;
-    return (bits_[rgb / 64] >> (rgb % 64)) & 1;
+    const std::uint32_t bit = bitOfRgb(rgb);
+    return (bits_[bit / 64] >> (bit % 64)) & 1;
 }
 
 void SeenSet::insertRgb(std::uint32_t rgb) {
-    rgb &= 0xFFFFFF;
-    bits_[rgb / 64] |= std::uint64_t{1} << (rgb % 64);
+    const std::uint32_t bit = bitOfRgb(rgb);
+    bits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
 }
 
 void SeenSet::insert(std::string_view colourText) {
@@ -61,7 +82,7 @@ bool SeenSet::contains(std::string_view colourText) const {
 
 namespace {
 
-// Marks a pixel that the channel ranges reject; no 0xRRGGBB value has this bit.
+// Marks a pixel that the channel ranges reject; no colour's bit number has this bit.
 constexpr std::uint32_t rejected = 0x80000000u;
 
 // A lookup per channel: whether the value lies inside that channel's range.
@@ -70,21 +91,51 @@ struct ChannelFilter {
     std::array<std::uint8_t, 256> green{};
     std::array<std::uint8_t, 256> blue{};
 
-    explicit ChannelFilter(const ChannelRanges* ranges) {
+    explicit ChannelFilter(const ChannelRanges& ranges) {
         for (int v = 0; v < 256; ++v) {
-            red[v] = !ranges || (ranges->minr <= v && v <= ranges->maxr);
-            green[v] = !ranges || (ranges->ming <= v && v <= ranges->maxg);
-            blue[v] = !ranges || (ranges->minb <= v && v <= ranges->maxb);
+            red[v] = ranges.minr <= v && v <= ranges.maxr;
+            green[v] = ranges.ming <= v && v <= ranges.maxg;
+            blue[v] = ranges.minb <= v && v <= ranges.maxb;
         }
+    }
+    bool admits(std::uint32_t bit) const {
+        return red[bit & 0xFF] & green[bit >> 8 & 0xFF] & blue[bit >> 16 & 0xFF];
     }
 };
 
-// Columns per strip: the strip's pixels, transposed, should stay in the core's own cache while
-// they are walked, yet each row piece read should span a few cache lines.
+// Columns per strip. The strip's pixels, transposed, are walked in order, so they may live
+// in the larger caches; what matters more is that each row piece read spans several cache
+// lines, since every piece starts a new memory stream.
 int stripWidthFor(int columns, int rows) {
-    constexpr int bufferPixels = 1 << 15;
+    constexpr int bufferPixels = 1 << 18;
     const int width = std::clamp(bufferPixels / std::max(rows, 1), 16, 256);
     return std::min(width, columns);
+}
+
+// Asks for the cache lines of `bytes` bytes from `p` ahead of use.
+void prefetch([[maybe_unused]] const std::uint8_t* p, [[maybe_unused]] int bytes) {
+#if defined(__GNUC__)
+    for (int offset = 0; offset < bytes; offset += 64) {
+        __builtin_prefetch(p + offset);
+    }
+    __builtin_prefetch(p + bytes - 1);
+#endif
+}
+
+// The bit number of the pixel at `p`, read as one 32-bit word whose top byte (the next
+// pixel's red) is dropped; `p` must have a byte after the pixel.
+std::uint32_t bitOfPixelWithSpare(const std::uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t word;
+        std::memcpy(&word, p, 4);
+        return word & 0xFFFFFF;
+    } else {
+        return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+    }
+}
+
+std::uint32_t bitOfPixel(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
 }
 
 } // namespace
@@ -105,36 +156,50 @@ bool HarvestColors(const ImageView& image, PixelRect rect, SeenSet& seen,
     const int columns = xb - xa + 1;
     const int rows = yb - ya + 1;
     const int stripWidth = stripWidthFor(columns, rows);
-    const ChannelFilter filter(ranges);
-    const bool filtered = ranges != nullptr;
+    const std::optional<ChannelFilter> filter =
+        ranges ? std::optional<ChannelFilter>(*ranges) : std::nullopt;
+    std::uint64_t* seenBits = detail::SeenBits::words(seen);
 
-    // A row-major image walked column by column touches a new cache line at every pixel. So
-    // each strip of columns is first read row by row, which is cheap, into a column-major
-    // buffer, and the buffer is then walked in column order.
+    // Walking a row-major image column by column touches a new cache line at every pixel. So
+    // each strip of columns is first read row by row into a column-major buffer of bit
+    // numbers, and the buffer is then walked in column order.
     std::vector<std::uint32_t> strip(static_cast<std::size_t>(stripWidth) * rows);
+    constexpr int rowsAhead = 4;
     char text[6];
     for (int x0 = xa; x0 <= xb; x0 += stripWidth) {
         const int width = std::min(stripWidth, xb - x0 + 1);
         for (int y = ya; y <= yb; ++y) {
+            if (y + rowsAhead <= yb) {
+                prefetch(image.row(y + rowsAhead) + static_cast<std::ptrdiff_t>(x0) * 3, width * 3);
+            }
             const std::uint8_t* in = image.row(y) + static_cast<std::ptrdiff_t>(x0) * 3;
             std::uint32_t* out = strip.data() + (y - ya);
-            for (int c = 0; c < width; ++c, in += 3, out += rows) {
-                std::uint32_t rgb = std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
-                if (filtered && !(filter.red[in[0]] & filter.green[in[1]] & filter.blue[in[2]])) {
-                    rgb = rejected;
+            // The last pixel of the piece is read bytewise: it may be the last of the image.
+            for (int c = 0; c + 1 < width; ++c, in += 3, out += rows) {
+                *out = bitOfPixelWithSpare(in);
+            }
+            *out = bitOfPixel(in);
+            if (filter) {
+                for (int c = 0; c < width; ++c) {
+                    std::uint32_t& bit = strip[static_cast<std::size_t>(c) * rows + (y - ya)];
+                    bit = filter->admits(bit) ? bit : rejected;
                 }
-                *out = rgb;
             }
         }
         const std::uint32_t* pixel = strip.data();
         const std::uint32_t* end = pixel + static_cast<std::size_t>(width) * rows;
         for (; pixel != end; ++pixel) {
-            const std::uint32_t rgb = *pixel;
-            if (rgb == rejected || seen.containsRgb(rgb)) {
+            const std::uint32_t bit = *pixel;
+            if (bit == rejected) {
                 continue;
             }
-            seen.insertRgb(rgb);
-            detail::writeColourText(text, rgb);
+            std::uint64_t& word = seenBits[bit / 64];
+            const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+            if (word & mask) {
+                continue;
+            }
+            word |= mask;
+            detail::writeColourText(text, rgbOfBit(bit));
             if (sink) {
                 sink(std::string_view(text, 6));
             }

@@ -3,7 +3,6 @@
 #include "colour.h"
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 namespace colour {
@@ -15,20 +14,27 @@ int GrayCompare(std::string_view text1, std::string_view text2, int direction) {
 }
 
 std::vector<std::size_t> LuminanceOrder(std::span<const std::string> texts, int direction) {
-    std::vector<double> keys(texts.size());
-    std::transform(texts.begin(), texts.end(), keys.begin(),
-                   [](const std::string& text) { return HexToGray(text); });
-    std::vector<std::size_t> order(texts.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    // Sorting the keys together with their indices keeps the comparisons on contiguous memory.
+    struct Keyed {
+        double luminance;
+        std::size_t index;
+    };
+    std::vector<Keyed> keyed(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        keyed[i] = {HexToGray(texts[i]), i};
+    }
     // Keyed on the exact luminance rather than on GrayCompare: its truncated difference makes
     // "equal" intransitive, which no sort can rely on. Equal keys keep their given order.
     if (direction == 0) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Keyed& a, const Keyed& b) { return a.luminance < b.luminance; });
     } else {
-        std::stable_sort(order.begin(), order.end(),
-                         [&keys](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Keyed& a, const Keyed& b) { return a.luminance > b.luminance; });
     }
+    std::vector<std::size_t> order(texts.size());
+    std::transform(keyed.begin(), keyed.end(), order.begin(),
+                   [](const Keyed& k) { return k.index; });
     return order;
 }
 

@@ -167,6 +167,10 @@ MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> rang
 
 // ---- Harvesting -----------------------------------------------------------------------------
 
+namespace detail {
+struct SeenBits;
+}
+
 // The colour texts met during one harvesting run. Holds any text; texts that are not six
 // upper-case hex digits can never equal a harvested pixel's text, so they are kept apart.
 class SeenSet {
@@ -178,7 +182,11 @@ public:
     void insertRgb(std::uint32_t rgb);
 
 private:
-    std::vector<std::uint64_t> bits_; // one bit per 24-bit colour
+    friend struct detail::SeenBits; // the harvesting loop tests the bits directly
+
+    // One bit per 24-bit colour, numbered red | green << 8 | blue << 16 (the order in which
+    // a pixel's bytes lie in memory).
+    std::vector<std::uint64_t> bits_;
     std::vector<std::string> others_;
 };
 

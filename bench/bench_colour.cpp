@@ -1,0 +1,352 @@
+// Speed of the colour engine's heavy routines, each next to the baseline it is judged against,
+// all in one run so that the ratios can be read off together (they are printed at the end).
+//
+// The image is 3840x2160 (a 4K screen), a colour gradient with noise: red follows the column,
+// green the row and blue is random in 0..15, about a million distinct colours.
+//
+//   Copy/memcpy              one plain copy of the image's bytes into an existing buffer: the
+//                            floor for any routine that reads the image and writes one as big.
+//   Binarize/naive16         the textbook match image: each pixel tested against the 16 ranges
+//                            one after another.
+//   Binarize/tables16/1      BinarizeBitmap with the same 16 ranges on one thread
+//                            (target: within 3x of Copy/memcpy, at least 10x faster than naive).
+//   Binarize/tables16/all    the same with the rows split across every hardware thread
+//                            (target: within 1.5x of Copy/memcpy).
+//   Binarize/opencv16        cv::inRange per range OR-ed together with cv::bitwise_or, when the
+//                            benchmark is built with OpenCV.
+//   Harvest/rowOrderBitmap   one row-order pass that tests and sets a 2^24-bit seen bitmap per
+//                            pixel and counts the new colours: the least any distinct-colour
+//                            scan can do.
+//   Harvest/HarvestColors    the whole image in column order, every new colour text handed to
+//                            a sink (target: within 2x of the row-order pass).
+//   Deviation/CalcListPs     one deviation text over 1,000,000 colour texts (target: < 100 ms).
+//   Deviation/CalcMultiSegmentPs/<interval>
+//                            the segmented walk over the same texts sorted by luminance; an
+//                            interval of 0 closes a group at nearly every step, 30 almost never
+//                            (target: < 100 ms).
+//   Deviation/LuminanceOrder the stable luminance sort that precedes the segmented walk.
+
+#include "colour.h"
+
+#include <benchmark/benchmark.h>
+
+#if defined(ZERITH_BENCH_WITH_OPENCV)
+#include <opencv2/core.hpp>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace colour;
+
+constexpr int imageWidth = 3840;
+constexpr int imageHeight = 2160;
+
+const Image& testImage() {
+    static const Image image = [] {
+        Image result(imageWidth, imageHeight);
+        std::mt19937 random(2024);
+        for (int y = 0; y < imageHeight; ++y) {
+            std::uint8_t* p = result.row(y);
+            for (int x = 0; x < imageWidth; ++x, p += 3) {
+                p[0] = static_cast<std::uint8_t>(x * 256 / imageWidth);
+                p[1] = static_cast<std::uint8_t>(y * 256 / imageHeight);
+                p[2] = static_cast<std::uint8_t>(random() & 15);
+            }
+        }
+        return result;
+    }();
+    return image;
+}
+
+const std::vector<TColorFw>& sixteenRanges() {
+    static const std::vector<TColorFw> ranges = [] {
+        std::mt19937 random(16);
+        std::uniform_int_distribution<int> centre(0, 255);
+        std::uniform_int_distribution<int> deviation(0, 24);
+        std::vector<TColorFw> result;
+        for (int k = 0; k < 16; ++k) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02X%02X%02X-%02X%02X%02X", centre(random),
+                          centre(random), centre(random) / 16, deviation(random), deviation(random),
+                          deviation(random) / 4);
+            result.push_back(DeviationToColorFw(text));
+        }
+        return result;
+    }();
+    return ranges;
+}
+
+const std::vector<std::string>& millionColourTexts() {
+    static const std::vector<std::string> texts = [] {
+        std::mt19937 random(1000000);
+        std::vector<std::string> result;
+        result.reserve(1000000);
+        for (int i = 0; i < 1000000; ++i) {
+            result.push_back(ColorToHex(static_cast<std::int32_t>(random() & 0xFFFFFF)));
+        }
+        return result;
+    }();
+    return texts;
+}
+
+const std::vector<std::string>& millionSortedTexts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> result = millionColourTexts();
+        SortByLuminance(result, 0);
+        return result;
+    }();
+    return texts;
+}
+
+void setImageBytes(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(testImage().byteCount()));
+}
+
+// ---- Binarization ---------------------------------------------------------------------------
+
+void copyImageBytes(benchmark::State& state) {
+    const Image& source = testImage();
+    Image target(source.width(), source.height());
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), source.byteCount());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    setImageBytes(state);
+}
+
+void binarizeNaively(benchmark::State& state) {
+    const Image& source = testImage();
+    const std::vector<TColorFw>& ranges = sixteenRanges();
+    for (auto _ : state) {
+        Image result = Image::forOverwrite(source.width(), source.height());
+        for (int y = 0; y < source.height(); ++y) {
+            const std::uint8_t* in = source.row(y);
+            std::uint8_t* out = result.row(y);
+            for (int x = 0; x < source.width(); ++x, in += 3, out += 3) {
+                bool inside = false;
+                for (const TColorFw& range : ranges) {
+                    if (range.contains(in[0], in[1], in[2])) {
+                        inside = true;
+                    }
+                }
+                out[0] = out[1] = out[2] = inside ? 0xFF : 0x00;
+            }
+        }
+        benchmark::DoNotOptimize(result.data());
+    }
+    setImageBytes(state);
+}
+
+void binarizeWithTables(benchmark::State& state, unsigned threads) {
+    const Image& source = testImage();
+    for (auto _ : state) {
+        Image result = BinarizeBitmap(source.view(), sixteenRanges(), BinarizeOptions{threads});
+        benchmark::DoNotOptimize(result.data());
+    }
+    setImageBytes(state);
+}
+
+void binarizeOnOneThread(benchmark::State& state) {
+    binarizeWithTables(state, 1);
+}
+
+void binarizeOnAllThreads(benchmark::State& state) {
+    binarizeWithTables(state, 0);
+}
+
+#if defined(ZERITH_BENCH_WITH_OPENCV)
+void binarizeWithOpenCv(benchmark::State& state) {
+    const Image& source = testImage();
+    const cv::Mat image(source.height(), source.width(), CV_8UC3,
+                        const_cast<std::uint8_t*>(source.data()),
+                        static_cast<std::size_t>(source.stride()));
+    cv::Mat matches;
+    cv::Mat one;
+    for (auto _ : state) {
+        matches = cv::Mat::zeros(image.size(), CV_8UC1);
+        for (const TColorFw& r : sixteenRanges()) {
+            cv::inRange(image, cv::Scalar(r.minr, r.ming, r.minb),
+                        cv::Scalar(r.maxr, r.maxg, r.maxb), one);
+            cv::bitwise_or(matches, one, matches);
+        }
+        benchmark::DoNotOptimize(matches.data);
+    }
+    setImageBytes(state);
+}
+#endif
+
+// ---- Harvesting -----------------------------------------------------------------------------
+
+void harvestInRowOrder(benchmark::State& state) {
+    const Image& source = testImage();
+    std::size_t distinct = 0;
+    for (auto _ : state) {
+        std::vector<std::uint64_t> seen(std::size_t{1} << 18);
+        distinct = 0;
+        for (int y = 0; y < source.height(); ++y) {
+            const std::uint8_t* in = source.row(y);
+            for (int x = 0; x < source.width(); ++x, in += 3) {
+                const std::uint32_t rgb =
+                    std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2];
+                std::uint64_t& word = seen[rgb / 64];
+                const std::uint64_t bit = std::uint64_t{1} << (rgb % 64);
+                if (!(word & bit)) {
+                    word |= bit;
+                    ++distinct;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(distinct);
+    }
+    state.counters["colours"] = static_cast<double>(distinct);
+    setImageBytes(state);
+}
+
+void harvestColours(benchmark::State& state) {
+    const Image& source = testImage();
+    std::size_t distinct = 0;
+    for (auto _ : state) {
+        SeenSet seen;
+        distinct = 0;
+        unsigned check = 0;
+        HarvestColors(source.view(), {0, 0, source.width() - 1, source.height() - 1}, seen, nullptr,
+                      [&](std::string_view text) {
+                          ++distinct;
+                          check += static_cast<unsigned char>(text[5]);
+                      });
+        benchmark::DoNotOptimize(check);
+    }
+    state.counters["colours"] = static_cast<double>(distinct);
+    setImageBytes(state);
+}
+
+// ---- Deviation texts ------------------------------------------------------------------------
+
+void calcListPs(benchmark::State& state) {
+    const std::vector<std::string>& texts = millionColourTexts();
+    for (auto _ : state) {
+        std::string output;
+        CalcListPs(texts, output);
+        benchmark::DoNotOptimize(output.data());
+    }
+}
+
+void calcMultiSegmentPs(benchmark::State& state) {
+    const std::vector<std::string>& texts = millionSortedTexts();
+    const auto interval = static_cast<std::int32_t>(state.range(0));
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        groups = 0;
+        const std::string setText = CalcMultiSegmentPs(
+            texts, [interval] { return interval; }, [&](const std::string&) { ++groups; });
+        benchmark::DoNotOptimize(setText.data());
+    }
+    state.counters["groups"] = static_cast<double>(groups);
+}
+
+void sortByLuminance(benchmark::State& state) {
+    const std::vector<std::string>& texts = millionColourTexts();
+    for (auto _ : state) {
+        const std::vector<std::size_t> order = LuminanceOrder(texts, 0);
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+
+BENCHMARK(copyImageBytes)->Name("Copy/memcpy")->Unit(benchmark::kMillisecond);
+BENCHMARK(binarizeNaively)->Name("Binarize/naive16")->Unit(benchmark::kMillisecond);
+BENCHMARK(binarizeOnOneThread)->Name("Binarize/tables16/1")->Unit(benchmark::kMillisecond);
+BENCHMARK(binarizeOnAllThreads)
+    ->Name("Binarize/tables16/all")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#if defined(ZERITH_BENCH_WITH_OPENCV)
+BENCHMARK(binarizeWithOpenCv)->Name("Binarize/opencv16")->Unit(benchmark::kMillisecond);
+#endif
+BENCHMARK(harvestInRowOrder)->Name("Harvest/rowOrderBitmap")->Unit(benchmark::kMillisecond);
+BENCHMARK(harvestColours)->Name("Harvest/HarvestColors")->Unit(benchmark::kMillisecond);
+BENCHMARK(calcListPs)->Name("Deviation/CalcListPs")->Unit(benchmark::kMillisecond);
+BENCHMARK(calcMultiSegmentPs)
+    ->Name("Deviation/CalcMultiSegmentPs")
+    ->Arg(0)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(sortByLuminance)->Name("Deviation/LuminanceOrder")->Unit(benchmark::kMillisecond);
+
+// Shows the usual console table and, at the end, the ratios the targets are stated in.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
+                continue;
+            }
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            std::string name = run.benchmark_name();
+            const std::string suffix = "/real_time";
+            if (name.ends_with(suffix)) {
+                name.resize(name.size() - suffix.size());
+            }
+            auto [entry, added] = seconds_.try_emplace(name, seconds);
+            if (!added) {
+                entry->second = std::min(entry->second, seconds);
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nRatios (real time, best repetition):\n");
+        ratio("Binarize/tables16/1", "Copy/memcpy", "<= 3");
+        ratio("Binarize/tables16/all", "Copy/memcpy", "<= 1.5");
+        ratio("Binarize/naive16", "Binarize/tables16/1", ">= 10");
+        ratio("Binarize/opencv16", "Binarize/tables16/1", "");
+        ratio("Harvest/HarvestColors", "Harvest/rowOrderBitmap", "<= 2");
+        limit("Deviation/CalcListPs", 0.1);
+        limit("Deviation/CalcMultiSegmentPs/0", 0.1);
+        limit("Deviation/CalcMultiSegmentPs/30", 0.1);
+    }
+
+private:
+    void ratio(const char* name, const char* base, const char* target) {
+        const auto a = seconds_.find(name);
+        const auto b = seconds_.find(base);
+        if (a == seconds_.end() || b == seconds_.end()) {
+            return;
+        }
+        std::printf("  %-24s / %-24s = %6.2f   %s%s\n", name, base, a->second / b->second,
+                    *target ? "target " : "", target);
+    }
+    void limit(const char* name, double seconds) {
+        const auto a = seconds_.find(name);
+        if (a == seconds_.end()) {
+            return;
+        }
+        std::printf("  %-32s %8.2f ms   target < %.0f ms\n", name, a->second * 1e3, seconds * 1e3);
+    }
+
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
