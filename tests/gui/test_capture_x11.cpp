@@ -46,7 +46,7 @@ private slots:
         QVERIFY(ShowActive(*form));
         // Over the card's lower right part: the frozen picture must show the card there.
         form->move(150, 150);
-        QTRY_COMPARE(form->mapToGlobal(QPoint(0, 0)), QPoint(150, 150));
+        QTRY_COMPARE(form->frameGeometry().topLeft(), QPoint(150, 150));
         QTest::qWait(300); // the card repaints what the window no longer covers
         driver.mainWindow = form.get();
     }

@@ -66,7 +66,7 @@ private slots:
         form = std::make_unique<TFormMain>(*desktop);
         QVERIFY(ShowActive(*form));
         form->move(300, 100);
-        QTRY_COMPARE(form->mapToGlobal(QPoint(0, 0)), QPoint(300, 100));
+        QTRY_COMPARE(form->frameGeometry().topLeft(), QPoint(300, 100));
     }
     void cleanupTestCase() {
         form.reset();
