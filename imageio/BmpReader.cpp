@@ -77,6 +77,7 @@ public:
             Fail(QStringLiteral("not a BMP file (it does not start with \"BM\")"));
         }
         BmpLayout layout = ParseHeaders(fileSize);
+        bitsPerPixel_ = layout.bitsPerPixel;
         if (layout.isRle()) {
             // No valid stream needs more than two bytes per pixel plus two per row for its
             // line ends; a longer one is refused rather than read into memory.
@@ -105,6 +106,9 @@ public:
         CheckColourIndices(image);
         return image;
     }
+
+    // The file's bits per pixel, once Read() has got past the headers.
+    int bitsPerPixel() const { return bitsPerPixel_; }
 
 private:
     [[noreturn]] void Fail(const QString& reason) const { throw ImageFileError(path_, reason); }
@@ -438,6 +442,7 @@ private:
     QFile& file_;
     QByteArray bytes_;
     bool rleCutShort_ = false;
+    int bitsPerPixel_ = 0;
 };
 
 } // namespace
@@ -455,7 +460,10 @@ QString SizeProblem(qint64 width, qint64 height) {
 
 QImage ReadBmpFile(const QString& path, QFile& file) {
     BmpReader reader(path, file);
-    return reader.Read();
+    QImage image = reader.Read();
+    // Kept with the picture, so that saving it writes the file's own depth again.
+    image.setText(kBmpDepthKey, QString::number(reader.bitsPerPixel()));
+    return image;
 }
 
 } // namespace imageio::detail

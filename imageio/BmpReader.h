@@ -9,7 +9,8 @@ namespace imageio::detail {
 
 // Checks the headers of the open file against what its pixel data needs, then decodes it.
 // Uncompressed and bit-field files are decoded by Qt's BMP reader (never by content sniffing);
-// RLE files by our own decoder, which insists on a complete stream. Throws ImageFileError.
+// RLE files by our own decoder, which insists on a complete stream. The file's bits per pixel
+// are recorded under kBmpDepthKey. Throws ImageFileError.
 QImage ReadBmpFile(const QString& path, QFile& file);
 
 // Reason text when a declared size exceeds the decoding limits; empty when it is acceptable.

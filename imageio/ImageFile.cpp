@@ -1,8 +1,10 @@
 #include "ImageFile.h"
 
 #include "BmpReader.h"
+#include "BmpWriter.h"
 
 #include <QByteArrayView>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +75,35 @@ private:
     QString firstJpeg_;
 };
 
+// The picture without the recorded BMP depth, which is ours and not part of the picture. It
+// reads the pixels of `image` in place, so it is valid only while `image` lives unchanged.
+QImage WithoutBmpDepth(const QImage& image) {
+    if (image.text(kBmpDepthKey).isEmpty()) {
+        return image;
+    }
+    QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                image.format());
+    view.setColorTable(image.colorTable());
+    view.setDotsPerMeterX(image.dotsPerMeterX());
+    view.setDotsPerMeterY(image.dotsPerMeterY());
+    view.setOffset(image.offset());
+    view.setColorSpace(image.colorSpace());
+    for (const QString& key : image.textKeys()) {
+        if (key != kBmpDepthKey) {
+            view.setText(key, image.text(key));
+        }
+    }
+    return view;
+}
+
+void WritePng(const QImage& image, QIODevice& device, const QString& path) {
+    QImageWriter writer(&device, "png");
+    if (!writer.write(WithoutBmpDepth(image))) {
+        throw ImageFileError(
+            path, QStringLiteral("cannot write the picture (%1)").arg(writer.errorString()));
+    }
+}
+
 QImage ReadOtherFormat(const QString& path) {
     DecoderMessages messages;
     QImageReader reader(path);
@@ -104,6 +137,10 @@ QImage ReadOtherFormat(const QString& path) {
     if (const QString problem = detail::SizeProblem(image.width(), image.height());
         !problem.isEmpty()) {
         throw ImageFileError(path, problem);
+    }
+    // A text field of, say, a PNG file must not pass for the depth of a BMP file.
+    if (!image.text(kBmpDepthKey).isEmpty()) {
+        image = WithoutBmpDepth(image).copy();
     }
     return image;
 }
@@ -142,6 +179,13 @@ QImage LoadImageFile(const QString& path) {
     }
     file.close();
     return ReadOtherFormat(path);
+}
+
+int RecordedBmpDepth(const QImage& image) {
+    static constexpr std::array<int, 6> depths{1, 4, 8, 16, 24, 32};
+    bool ok = false;
+    const int depth = image.text(kBmpDepthKey).toInt(&ok);
+    return ok && std::find(depths.begin(), depths.end(), depth) != depths.end() ? depth : 0;
 }
 
 QImage ToRgb888(const QImage& image) {
@@ -191,18 +235,17 @@ void SaveImageFile(const QImage& image, const QString& path) {
     if (image.isNull()) {
         throw ImageFileError(path, QStringLiteral("there is no picture to save"));
     }
-    const QByteArray format = HasBmpExtension(path) ? "bmp" : "png";
-    // QSaveFile writes beside the target and renames it into place on commit.
+    // QSaveFile writes beside the target and renames it into place on commit; without a commit
+    // (a write failed) it removes what it wrote.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         throw ImageFileError(path,
                              QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
     }
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        throw ImageFileError(
-            path, QStringLiteral("cannot write the picture (%1)").arg(writer.errorString()));
+    if (HasBmpExtension(path)) {
+        detail::WriteBmpFile(image, file, path);
+    } else {
+        WritePng(image, file, path);
     }
     if (!file.commit()) {
         throw ImageFileError(path,

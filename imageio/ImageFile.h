@@ -10,6 +10,7 @@
 #include "colour.h"
 
 #include <QImage>
+#include <QLatin1String>
 #include <QString>
 
 #include <cstdint>
@@ -42,8 +43,17 @@ bool HasBmpExtension(const QString& path);
 
 // Loads an image file and returns it in the pixel format it was decoded to (Format_Mono or
 // Format_Indexed8 for palette BMPs, Format_RGB32 or Format_ARGB32 for 16/24/32-bit BMPs, whatever
-// Qt chooses for other formats). Throws ImageFileError.
+// Qt chooses for other formats). A BMP file's bits per pixel are recorded on the picture (see
+// RecordedBmpDepth), so that saving it writes that depth again. Throws ImageFileError.
 QImage LoadImageFile(const QString& path);
+
+// The picture's text key that holds the recorded BMP depth. Text keys go with every copy and
+// format conversion of the picture.
+inline constexpr QLatin1String kBmpDepthKey("zerith.bmp.depth");
+
+// The bits per pixel of the BMP file the picture was loaded from (1, 4, 8, 16, 24 or 32), or 0
+// when it was not loaded from a BMP file.
+int RecordedBmpDepth(const QImage& image);
 
 // A 24-bit copy (QImage::Format_RGB888): palettes resolved, alpha dropped (the colour values are
 // kept as they are, not blended). Returns the image itself (shared, no copy) when it already is
@@ -63,11 +73,12 @@ bool IsSupportedSaveName(const QString& path);
 
 // Writes the image as BMP or PNG, chosen by the name's extension. The file is replaced only when
 // the whole image has been written; a failed save leaves an existing file untouched.
-// BMP depth (Qt's writer): Format_Mono gives 1 bit per pixel, Format_Indexed8 gives 4 bits when
-// the colour table has at most 16 entries and 8 bits otherwise, every other format gives 24 bits
-// (alpha dropped). So a loaded 1-, 4-, 8- or 24-bit BMP is saved in its own depth (an 8-bit file
-// with a table of 16 entries or fewer as 4 bits, same pixels); 16- and 32-bit files as 24 bits,
-// which keeps every colour. Throws ImageFileError.
+// A BMP is written uncompressed in the depth of the BMP file the picture was loaded from (1, 4,
+// 8, 16, 24 or 32 bits per pixel), pixels unchanged: 16 bits as 5-5-5, or as 5-6-5 bit fields
+// when the colours need the sixth green bit; 32 bits with 0 in the fourth byte. A picture
+// without a recorded depth, or whose pixels no longer fit it, gets 1 bit per pixel for
+// Format_Mono, 8 bits for other palette formats and 24 bits for everything else (alpha dropped,
+// colour values kept). PNG is written by Qt, without the recorded depth. Throws ImageFileError.
 void SaveImageFile(const QImage& image, const QString& path);
 
 } // namespace imageio

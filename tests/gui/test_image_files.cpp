@@ -224,8 +224,7 @@ private slots:
         QTest::newRow("4 bits") << 4 << false << 4;
         QTest::newRow("8 bits") << 8 << false << 8;
         QTest::newRow("24 bits") << 24 << false << 24;
-        // Written as 24 bits by the BMP writer: every colour is kept, the unused byte is not.
-        QTest::newRow("32 bits") << 32 << false << 24;
+        QTest::newRow("32 bits") << 32 << false << 32;
         QTest::newRow("8 bits, top-down") << 8 << true << 8;
         QTest::newRow("24 bits, top-down") << 24 << true << 24;
     }

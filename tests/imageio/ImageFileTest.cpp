@@ -2,6 +2,7 @@
 
 #include "ImageFile.h"
 #include "BmpBuilder.h"
+#include "BmpWriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -48,6 +49,12 @@ QImage Noise(int width, int height, QImage::Format format = QImage::Format_RGB88
                                  format == QImage::Format_ARGB32 ? (x * 40) & 255 : 255));
         }
     }
+    return image;
+}
+
+// A picture that claims to come from a BMP file of `bits` bits per pixel.
+QImage Recorded(QImage image, int bits) {
+    image.setText(imageio::kBmpDepthKey, QString::number(bits));
     return image;
 }
 
@@ -152,6 +159,18 @@ TEST(OtherFormats, BmpContentUnderAnotherNameGetsTheStrictChecks) {
                   "the pixel data is truncated");
 }
 
+TEST(OtherFormats, ATextFieldCannotPassForABmpDepth) {
+    QTemporaryDir dir;
+    const QByteArray png = Encode(Recorded(Noise(4, 3), 32), "png");
+    ASSERT_TRUE(png.contains(imageio::kBmpDepthKey.latin1())); // Qt writes it as a text field
+    const QImage loaded =
+        imageio::LoadImageFile(WriteTempFile(dir, QStringLiteral("picture.png"), png));
+    EXPECT_EQ(imageio::RecordedBmpDepth(loaded), 0);
+    const QString saved = dir.filePath(QStringLiteral("saved.bmp"));
+    imageio::SaveImageFile(loaded, saved);
+    EXPECT_EQ(static_cast<unsigned char>(ReadFile(saved)[28]), 24);
+}
+
 TEST(OtherFormats, MissingFilesFoldersAndUnknownContentAreRefused) {
     QTemporaryDir dir;
     ExpectRefused(dir.filePath(QStringLiteral("missing.bmp")), "cannot open the file");
@@ -211,12 +230,19 @@ TEST_P(SaveBmp, WritesTheDocumentedDepthAndReadsBackTheSameColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SaveBmp,
-    testing::Values(SaveCase{"Rgb888", Noise(5, 3), 24},
-                    SaveCase{"Rgb32", Noise(5, 3).convertToFormat(QImage::Format_RGB32), 24},
-                    SaveCase{"Argb32", Noise(5, 3, QImage::Format_ARGB32), 24},
-                    SaveCase{"Indexed200Colours", IndexedImage(200, 5, 3), 8},
-                    SaveCase{"Indexed16Colours", IndexedImage(16, 5, 3), 4},
-                    SaveCase{"Mono", MonoImage(), 1}),
+    testing::Values(
+        // Pictures that never came from a BMP file: a capture is RGB888 or RGB32.
+        SaveCase{"Rgb888", Noise(5, 3), 24},
+        SaveCase{"Rgb32", Noise(5, 3).convertToFormat(QImage::Format_RGB32), 24},
+        SaveCase{"Argb32", Noise(5, 3, QImage::Format_ARGB32), 24},
+        SaveCase{"Indexed200Colours", IndexedImage(200, 5, 3), 8},
+        SaveCase{"Indexed16Colours", IndexedImage(16, 5, 3), 8}, SaveCase{"Mono", MonoImage(), 1},
+        // A recorded depth the pixels no longer fit is not used: no colour may be lost.
+        SaveCase{"FourBitsRecordedForIndicesUpTo199", Recorded(IndexedImage(200, 5, 3), 4), 8},
+        SaveCase{"PaletteDepthRecordedForTrueColour", Recorded(Noise(5, 3), 8), 24},
+        SaveCase{"SixteenBitsRecordedForFullColours",
+                 Recorded(Noise(5, 3).convertToFormat(QImage::Format_RGB32), 16), 24},
+        SaveCase{"ThirtyTwoBitsRecordedForAPalettePicture", Recorded(MonoImage(), 32), 32}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Save, PngRoundTripKeepsEveryPixel) {
@@ -225,6 +251,25 @@ TEST(Save, PngRoundTripKeepsEveryPixel) {
     const QImage image = Noise(9, 4);
     imageio::SaveImageFile(image, path);
     ExpectSameColours(imageio::LoadImageFile(path), image);
+}
+
+TEST(Save, PngLeavesTheRecordedBmpDepthOut) {
+    bmptest::Bmp bmp;
+    bmp.width = 3;
+    bmp.height = 2;
+    bmp.bits = 8;
+    bmp.palette = {qRgb(1, 2, 3), qRgb(200, 100, 50)};
+    bmp.pixels = QByteArray::fromHex("0001000001000000");
+    QTemporaryDir dir;
+    const QImage loaded =
+        imageio::LoadImageFile(WriteTempFile(dir, QStringLiteral("picture.bmp"), bmp.Build()));
+    ASSERT_EQ(imageio::RecordedBmpDepth(loaded), 8);
+    const QString path = dir.filePath(QStringLiteral("saved.png"));
+    imageio::SaveImageFile(loaded, path);
+    EXPECT_FALSE(ReadFile(path).contains(imageio::kBmpDepthKey.latin1()));
+    const QImage reloaded = imageio::LoadImageFile(path);
+    EXPECT_EQ(imageio::RecordedBmpDepth(reloaded), 0);
+    ExpectSameColours(reloaded, loaded);
 }
 
 TEST(Save, RefusalsNameTheFileAndLeaveNothingBehind) {
@@ -246,6 +291,43 @@ TEST(Save, RefusalsNameTheFileAndLeaveNothingBehind) {
     const QString existing = WriteTempFile(dir, QStringLiteral("keep.bmp"), "old contents");
     EXPECT_THROW(imageio::SaveImageFile(QImage(), existing), imageio::ImageFileError);
     EXPECT_EQ(ReadFile(existing), QByteArray("old contents"));
+}
+
+// A device that takes a given number of bytes and then fails, as a full disk does.
+class FillingDevice : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override {
+        if (size > room_) {
+            setErrorString(QStringLiteral("no space left"));
+            return -1;
+        }
+        room_ -= size;
+        return size;
+    }
+
+private:
+    qint64 room_;
+};
+
+TEST(Save, AFailingDeviceIsAnErrorNotASuccess) {
+    for (const qint64 room : {qint64{0}, qint64{60}, qint64{54 + 16 * 3}}) {
+        SCOPED_TRACE(room);
+        FillingDevice device(room);
+        try {
+            imageio::detail::WriteBmpFile(Noise(5, 4), device, QStringLiteral("out.bmp"));
+            ADD_FAILURE() << "no error";
+        } catch (const imageio::ImageFileError& error) {
+            EXPECT_NE(std::string(error.what())
+                          .find("out.bmp: cannot write the file (no space "
+                                "left)"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 // ---- The engine's view ----------------------------------------------------------------------

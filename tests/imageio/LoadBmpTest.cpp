@@ -1,5 +1,5 @@
-// The strict BMP path: well-formed files of every depth read pixel-exact, damaged ones are
-// refused with one message naming the file and the fault.
+// The strict BMP path: well-formed files of every depth read pixel-exact and are saved again in
+// their own depth, damaged ones are refused with one message naming the file and the fault.
 
 #include "BmpBuilder.h"
 #include "ImageFile.h"
@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,19 @@ QString WriteTempFile(const QTemporaryDir& dir, const QString& name, const QByte
         ADD_FAILURE() << "cannot write " << path.toStdString();
     }
     return path;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::uint32_t HeaderField(const QByteArray& bytes, int at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
 }
 
 QRgb PaletteColour(int i) {
@@ -42,6 +58,7 @@ struct RoundTrip {
     Bmp bmp;
     std::vector<QRgb> expected;
     std::optional<QImage::Format> format; // the format it must keep (palette files)
+    std::uint32_t savedCompression = 0;   // saved in the file's depth, uncompressed but for 5-6-5
     friend void PrintTo(const RoundTrip& t, std::ostream* os) { *os << t.name; }
 };
 
@@ -114,6 +131,7 @@ RoundTrip SixteenBit(const std::string& name, int greenBits, bool bitFields) {
         t.bmp.compression = 3;
         t.bmp.masks = {0x1Fu << (5 + greenBits), ((1u << greenBits) - 1) << 5, 0x1F};
     }
+    t.savedCompression = greenBits == 6 ? 3 : 0;
     return t;
 }
 
@@ -216,16 +234,7 @@ std::vector<RoundTrip> RoundTrips() {
     return cases;
 }
 
-class BmpRoundTrip : public testing::TestWithParam<RoundTrip> {};
-
-TEST_P(BmpRoundTrip, ReadsPixelExact) {
-    const RoundTrip& t = GetParam();
-    QTemporaryDir dir;
-    const QString path = WriteTempFile(dir, QStringLiteral("picture.bmp"), t.bmp.Build());
-    const QImage loaded = imageio::LoadImageFile(path);
-    if (t.format) {
-        EXPECT_EQ(loaded.format(), *t.format);
-    }
+void ExpectPixels(const QImage& loaded, const RoundTrip& t) {
     const QImage rgb = imageio::ToRgb888(loaded);
     const int width = t.bmp.width;
     const int height = std::abs(t.bmp.height);
@@ -239,8 +248,71 @@ TEST_P(BmpRoundTrip, ReadsPixelExact) {
     }
 }
 
+class BmpRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(BmpRoundTrip, ReadsPixelExact) {
+    const RoundTrip& t = GetParam();
+    QTemporaryDir dir;
+    const QString path = WriteTempFile(dir, QStringLiteral("picture.bmp"), t.bmp.Build());
+    const QImage loaded = imageio::LoadImageFile(path);
+    if (t.format) {
+        EXPECT_EQ(loaded.format(), *t.format);
+    }
+    EXPECT_EQ(imageio::RecordedBmpDepth(loaded), t.bmp.bits);
+    ExpectPixels(loaded, t);
+}
+
+TEST_P(BmpRoundTrip, IsSavedInItsOwnDepthAndReadsBackPixelExact) {
+    const RoundTrip& t = GetParam();
+    QTemporaryDir dir;
+    const QString path = WriteTempFile(dir, QStringLiteral("picture.bmp"), t.bmp.Build());
+    const QString saved = dir.filePath(QStringLiteral("saved.bmp"));
+    imageio::SaveImageFile(imageio::LoadImageFile(path), saved);
+
+    const QByteArray bytes = ReadFile(saved);
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_EQ(HeaderField(bytes, 2, 4), static_cast<std::uint32_t>(bytes.size()));
+    EXPECT_EQ(HeaderField(bytes, 14, 4), 40u);
+    EXPECT_EQ(static_cast<std::int32_t>(HeaderField(bytes, 22, 4)), std::abs(t.bmp.height));
+    EXPECT_EQ(HeaderField(bytes, 28, 2), static_cast<std::uint32_t>(t.bmp.bits));
+    EXPECT_EQ(HeaderField(bytes, 30, 4), t.savedCompression);
+    const QImage reloaded = imageio::LoadImageFile(saved);
+    EXPECT_EQ(imageio::RecordedBmpDepth(reloaded), t.bmp.bits);
+    ExpectPixels(reloaded, t);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllDepths, BmpRoundTrip, testing::ValuesIn(RoundTrips()),
                          [](const auto& info) { return info.param.name; });
+
+// A plain bottom-up file with a full colour table (or none) is written back byte for byte:
+// headers, palette, pixel order and row padding all as a BMP file has them.
+TEST(BmpSave, PlainFilesComeBackByteForByte) {
+    RoundTrip thirtyTwo = TrueColourFile("ThirtyTwoBit", 32, 5, 3);
+    const QByteArray source = thirtyTwo.bmp.Build();
+    for (qsizetype i = 3; i < thirtyTwo.bmp.pixels.size(); i += 4) {
+        thirtyTwo.bmp.pixels[i] = '\0'; // the unused fourth byte is written as 0
+    }
+    struct Case {
+        const char* name;
+        QByteArray original;
+        QByteArray expected; // empty: the original
+    };
+    const std::vector<Case> cases = {
+        {"4 bits", Indexed("", 4, 7, 3).bmp.Build(), {}},
+        {"24 bits", TrueColourFile("", 24, 5, 3).bmp.Build(), {}},
+        {"16 bits 5-5-5", SixteenBit("", 5, false).bmp.Build(), {}},
+        {"16 bits 5-6-5", SixteenBit("", 6, true).bmp.Build(), {}},
+        {"32 bits", source, thirtyTwo.bmp.Build()},
+    };
+    for (const auto& [name, original, expected] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString path = WriteTempFile(dir, QStringLiteral("picture.bmp"), original);
+        const QString saved = dir.filePath(QStringLiteral("saved.bmp"));
+        imageio::SaveImageFile(imageio::LoadImageFile(path), saved);
+        EXPECT_EQ(ReadFile(saved), expected.isEmpty() ? original : expected);
+    }
+}
 
 // ---- Damaged files --------------------------------------------------------------------------
 
