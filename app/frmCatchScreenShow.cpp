@@ -303,6 +303,8 @@ void TUCatchScreenShow::tryGrabKeyboard() {
         activateWindow();
         keyboardGrabbed_ = window->setKeyboardGrabEnabled(true);
     }
-    if (keyboardGrabbed_ || ++keyboardAttempts_ >= keyboardRetryCount)
+    // Only an X server refuses a grab for a while; elsewhere one answer is final.
+    const bool worthRetrying = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (keyboardGrabbed_ || !worthRetrying || ++keyboardAttempts_ >= keyboardRetryCount)
         keyboardRetry_.stop();
 }
