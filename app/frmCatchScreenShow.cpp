@@ -148,6 +148,7 @@ int TUCatchScreenShow::run() {
 void TUCatchScreenShow::freezeScreen() {
     sel_.start();
     result_ = QImage();
+    windowMouse_.reset();
     const QRect device = platform_.primaryScreenRect();
     if (device.isEmpty())
         throw platform::ScreenError("the primary screen has no size");
