@@ -74,16 +74,27 @@ void binarizeRowsByClass(const ImageView& source, const PixelClasses& classes, I
         return cellHit[redGreenCell[pixel[0] | pixel[1] << 8] | pixel[2]];
     };
     const int width = source.width;
+    // Up to 64 groups of eight pixels are looked up first and written afterwards: the table
+    // reads then do not queue behind the stores, which is measurably faster.
+    constexpr int groupsPerBlock = 64;
+    std::uint8_t groupHits[groupsPerBlock];
     for (int y = firstRow; y < endRow; ++y) {
         const std::uint8_t* in = source.row(y);
         std::uint8_t* out = result.row(y);
         int x = 0;
-        for (; x + 8 <= width; x += 8, in += 24, out += 24) {
-            unsigned hits = 0;
-            for (unsigned i = 0; i < 8; ++i) {
-                hits = hits * 2 + hit(in + 3 * i);
+        while (x + 8 <= width) {
+            const int groups = std::min((width - x) / 8, groupsPerBlock);
+            for (int g = 0; g < groups; ++g, in += 24) {
+                unsigned hits = 0;
+                for (unsigned i = 0; i < 8; ++i) {
+                    hits = hits * 2 + hit(in + 3 * i);
+                }
+                groupHits[g] = static_cast<std::uint8_t>(hits);
             }
-            std::memcpy(out, eightPixelPatterns[hits].data(), 24);
+            for (int g = 0; g < groups; ++g, out += 24) {
+                std::memcpy(out, eightPixelPatterns[groupHits[g]].data(), 24);
+            }
+            x += groups * 8;
         }
         for (; x < width; ++x, in += 3, out += 3) {
             writePixel(out, hit(in) != 0);

@@ -210,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{64, 40, 5, 64, 1}, ReferenceCase{33, 70, 1, 65, 1},
                     ReferenceCase{50, 50, 7, 130, 1}, ReferenceCase{701, 403, 2, 16, 4},
                     ReferenceCase{640, 301, 0, 16, 0}, ReferenceCase{512, 517, 3, 70, 3},
+                    ReferenceCase{600, 300, 1, 64, 1}, ReferenceCase{600, 300, 0, 40, 2},
                     ReferenceCase{1, 1, 0, 3, 8}, ReferenceCase{3, 2, 1, 2, 2}));
 
 TEST(CountMatches, CountsNothingWithoutRangesOrPixels) {
