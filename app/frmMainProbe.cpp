@@ -2,6 +2,7 @@
 
 #include "Platform.h"
 #include "Prompts.h"
+#include "ZerithApplication.h"
 #include "colour.h"
 #include "frmCatchScreenShow.h"
 #include "frmMain.h"
@@ -68,7 +69,7 @@ void enlargeNearest(const QImage& source, QImage& target) {
 } // namespace
 
 void TFormMain::setupScreenCommands() {
-    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+    connect(btn1, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn1Click));
 }
 
 void TFormMain::btn1Click() {
