@@ -1,5 +1,6 @@
 // Reading deviation texts into colour ranges, and matching images against them.
 
+#include "BinarizeVector.h"
 #include "HexDigits.h"
 #include "RangeTables.h"
 #include "colour.h"
@@ -13,9 +14,12 @@
 
 namespace colour {
 
+using detail::binarizeRowsVector;
 using detail::field;
+using detail::NibbleTables;
 using detail::PixelClasses;
 using detail::RangeMasks;
+using detail::vectorLoopAvailable;
 
 TColorFw DeviationToColorFw(std::string_view deviationText) {
     const std::int32_t r = HexToInt(field(deviationText, 0));
@@ -44,9 +48,9 @@ std::size_t pixelCount(const ImageView& image) {
     return static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
 }
 
-// The output bytes of eight pixels: in entry `hits`, the pixel i is white when bit 7 - i is
-// set. Writing eight pixels as one 24-byte copy instead of 24 single bytes keeps the stores
-// from becoming the bottleneck.
+// The output bytes of eight pixels: in entry `hits`, the pixel i is white when
+// bit 7 - i is set. Writing eight pixels as one 24-byte copy instead of 24
+// single bytes keeps the stores from becoming the bottleneck.
 using EightPixels = std::array<std::uint8_t, 24>;
 constexpr std::array<EightPixels, 256> eightPixelPatterns = [] {
     std::array<EightPixels, 256> patterns{};
@@ -74,8 +78,9 @@ void binarizeRowsByClass(const ImageView& source, const PixelClasses& classes, I
         return cellHit[redGreenCell[pixel[0] | pixel[1] << 8] | pixel[2]];
     };
     const int width = source.width;
-    // Up to 64 groups of eight pixels are looked up first and written afterwards: the table
-    // reads then do not queue behind the stores, which is measurably faster.
+    // Up to 64 groups of eight pixels are looked up first and written afterwards:
+    // the table reads then do not queue behind the stores, which is measurably
+    // faster.
     constexpr int groupsPerBlock = 64;
     std::uint8_t groupHits[groupsPerBlock];
     for (int y = firstRow; y < endRow; ++y) {
@@ -133,8 +138,9 @@ unsigned threadCountFor(const ImageView& source, unsigned requested) {
     return std::max(threads, 1u);
 }
 
-// Runs work(firstRow, endRow) over the rows in `threads` nearly equal bands, the last band on
-// the calling thread. A band whose thread cannot be started runs on the calling thread.
+// Runs work(firstRow, endRow) over the rows in `threads` nearly equal bands,
+// the last band on the calling thread. A band whose thread cannot be started
+// runs on the calling thread.
 template <typename Work> void forRowBands(int height, unsigned threads, const Work& work) {
     std::vector<std::jthread> helpers;
     helpers.reserve(threads);
@@ -177,6 +183,14 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
     const RangeMasks masks(ranges);
     Image result = Image::forOverwrite(source.width, source.height);
     const unsigned threads = threadCountFor(source, options.threads);
+    if (options.vectorInstructions && ranges.size() <= NibbleTables::maxRanges &&
+        vectorLoopAvailable()) {
+        const NibbleTables nibbles(ranges);
+        forRowBands(source.height, threads, [&](int first, int end) {
+            binarizeRowsVector(source, nibbles, masks, result, first, end);
+        });
+        return result;
+    }
     const std::unique_ptr<PixelClasses> classes = pixelCount(source) >= minPixelsForClasses
                                                       ? PixelClasses::build(masks, ranges.size())
                                                       : nullptr;
@@ -194,8 +208,8 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
 
 namespace {
 
-// Counting through the class tables: first how many pixels fall into each cell, then each
-// cell's count goes to the ranges of that cell.
+// Counting through the class tables: first how many pixels fall into each cell,
+// then each cell's count goes to the ranges of that cell.
 void countByClass(const ImageView& source, const PixelClasses& classes, MatchCounts& counts) {
     std::vector<std::uint64_t> perCell(classes.cellCount());
     for (int y = 0; y < source.height; ++y) {

@@ -146,9 +146,11 @@ private:
 
 // ---- Binarization ---------------------------------------------------------------------------
 
-// 0 means: use every hardware thread.
 struct BinarizeOptions {
-    unsigned threads = 1;
+    unsigned threads = 1; // 0 means: use every hardware thread
+    // Use the processor's vector instructions where it has them (for up to 32 ranges). The
+    // result is the same either way; switching them off is for comparing the two.
+    bool vectorInstructions = true;
 };
 
 // The match image: white where a pixel lies in at least one range, black elsewhere. The source

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace colour;
@@ -125,6 +126,30 @@ TColorFw randomRange(std::mt19937& random) {
     return DeviationToColorFw(text);
 }
 
+// A range given directly rather than read from a text: bounds outside 0..255, or a minimum
+// above the maximum (which admits nothing).
+TColorFw oddRange(std::mt19937& random) {
+    TColorFw range = randomRange(random);
+    switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+    case 0:
+        std::swap(range.ming, range.maxg);
+        range.maxg -= 1;
+        break;
+    case 1:
+        range.minr = -40;
+        break;
+    case 2:
+        range.minb = 250;
+        range.maxb = 400;
+        break;
+    default:
+        range.minr = 256;
+        range.maxr = 300;
+        break;
+    }
+    return range;
+}
+
 // Pixels scattered around the ranges' bounds and over the whole cube.
 void fillRandomly(TestImage& image, const std::vector<TColorFw>& ranges, std::mt19937& random) {
     std::uniform_int_distribution<int> any(0, 255);
@@ -164,19 +189,14 @@ TEST_P(BinarizeReferenceTest, AgreesWithTestingEveryRangePerPixel) {
     std::mt19937 random(static_cast<unsigned>(c.width * 31 + c.ranges));
     std::vector<TColorFw> ranges;
     for (std::size_t k = 0; k < c.ranges; ++k) {
-        ranges.push_back(randomRange(random));
+        ranges.push_back(k % 5 == 4 ? oddRange(random) : randomRange(random));
     }
     // Padding bytes that would match if they were taken for pixels.
     TestImage image(c.width, c.height, c.padding, static_cast<std::uint8_t>(ranges[0].minr));
     fillRandomly(image, ranges, random);
     const std::vector<std::uint8_t> before = image.bytes;
 
-    const Image result = BinarizeBitmap(image.view(), ranges, BinarizeOptions{c.threads});
-    const MatchCounts counts = CountMatches(image.view(), ranges);
-
-    ASSERT_EQ(result.width(), c.width);
-    ASSERT_EQ(result.height(), c.height);
-    EXPECT_EQ(image.bytes, before) << "the source must not change";
+    std::vector<std::uint8_t> expected; // per pixel, row by row
     std::vector<std::uint64_t> perRange(ranges.size(), 0);
     std::uint64_t any = 0;
     for (int y = 0; y < c.height; ++y) {
@@ -190,16 +210,30 @@ TEST_P(BinarizeReferenceTest, AgreesWithTestingEveryRangePerPixel) {
                 }
             }
             any += inside ? 1 : 0;
-            const std::uint8_t expected = inside ? 0xFF : 0x00;
-            const std::uint8_t* out = result.row(y) + x * 3;
-            ASSERT_TRUE(out[0] == expected && out[1] == expected && out[2] == expected)
-                << "pixel " << x << "," << y;
+            expected.push_back(inside ? 0xFF : 0x00);
         }
     }
     if (c.width * c.height > 100) { // the images must hold matches and misses to be telling
         EXPECT_GT(any, 0u);
         EXPECT_LT(any, static_cast<std::uint64_t>(c.width) * c.height);
     }
+
+    for (bool vectorInstructions : {true, false}) {
+        const Image result =
+            BinarizeBitmap(image.view(), ranges, BinarizeOptions{c.threads, vectorInstructions});
+        ASSERT_EQ(result.width(), c.width);
+        ASSERT_EQ(result.height(), c.height);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const std::uint8_t want = expected[static_cast<std::size_t>(y) * c.width + x];
+                const std::uint8_t* out = result.row(y) + x * 3;
+                ASSERT_TRUE(out[0] == want && out[1] == want && out[2] == want)
+                    << "pixel " << x << "," << y << (vectorInstructions ? " (vector)" : "");
+            }
+        }
+    }
+    EXPECT_EQ(image.bytes, before) << "the source must not change";
+    const MatchCounts counts = CountMatches(image.view(), ranges);
     EXPECT_EQ(counts.perRange, perRange);
     EXPECT_EQ(counts.any, any);
 }
@@ -211,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{50, 50, 7, 130, 1}, ReferenceCase{701, 403, 2, 16, 4},
                     ReferenceCase{640, 301, 0, 16, 0}, ReferenceCase{512, 517, 3, 70, 3},
                     ReferenceCase{600, 300, 1, 64, 1}, ReferenceCase{600, 300, 0, 40, 2},
+                    ReferenceCase{1000, 150, 3, 32, 2}, ReferenceCase{97, 61, 0, 33, 1},
+                    ReferenceCase{131, 7, 0, 17, 1}, ReferenceCase{31, 9, 2, 9, 1},
                     ReferenceCase{1, 1, 0, 3, 8}, ReferenceCase{3, 2, 1, 2, 2}));
 
 TEST(CountMatches, CountsNothingWithoutRangesOrPixels) {

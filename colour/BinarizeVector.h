@@ -1,0 +1,48 @@
+#pragma once
+// The match image computed with the processor's 256-bit vector instructions,
+// where it has them; internal to the engine.
+
+#include "RangeTables.h"
+#include "colour.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace colour::detail {
+
+// Range tests split by nibbles, eight ranges to a byte, so that 16-entry byte
+// shuffles can do the lookups: v >= lo exactly when hi(v) > hi(lo), or hi(v) ==
+// hi(lo) and lo(v) >= lo(lo); v <= hi likewise. Each table is a 16-entry byte
+// table, stored twice for the two halves of a 256-bit register.
+class NibbleTables {
+public:
+    // Beyond this many ranges the per-range work of the vector loop costs more
+    // than the table loop's two lookups per pixel.
+    static constexpr std::size_t maxRanges = 32;
+
+    explicit NibbleTables(std::span<const TColorFw> ranges);
+
+    enum Kind { HighAbove, HighAtLow, LowFromLow, HighBelow, HighAtHigh, LowUpToHigh, kinds };
+    using Table = std::array<std::uint8_t, 32>;
+
+    std::size_t groups() const { return groups_; }
+    const Table& table(std::size_t group, int channel, Kind kind) const {
+        return tables_[(group * 3 + static_cast<std::size_t>(channel)) * kinds + kind];
+    }
+
+private:
+    std::size_t groups_ = 0;
+    std::vector<Table> tables_;
+};
+
+// Whether this processor runs the vector loop.
+bool vectorLoopAvailable();
+
+// Rows [firstRow, endRow) of the match image; `masks` serves the pixels at the
+// end of a row that do not fill a whole vector.
+void binarizeRowsVector(const ImageView& source, const NibbleTables& tables,
+                        const RangeMasks& masks, Image& result, int firstRow, int endRow);
+
+} // namespace colour::detail
