@@ -8,10 +8,15 @@
 //                            floor for any routine that reads the image and writes one as big.
 //   Binarize/naive16         the textbook match image: each pixel tested against the 16 ranges
 //                            one after another.
-//   Binarize/tables16/1      BinarizeBitmap with the same 16 ranges on one thread
+//   Binarize/BinarizeBitmap16/1
+//                            BinarizeBitmap with the same 16 ranges on one thread
 //                            (target: within 3x of Copy/memcpy, at least 10x faster than naive).
-//   Binarize/tables16/all    the same with the rows split across every hardware thread
+//   Binarize/BinarizeBitmap16/all
+//                            the same with the rows split across every hardware thread
 //                            (target: within 1.5x of Copy/memcpy).
+//   Binarize/BinarizeBitmap16/portable
+//                            one thread without vector instructions: the table loop that runs
+//                            where the processor lacks AVX2.
 //   Binarize/opencv16        cv::inRange per range OR-ed together with cv::bitwise_or, when the
 //                            benchmark is built with OpenCV.
 //   Harvest/rowOrderBitmap   one row-order pass that tests and sets a 2^24-bit seen bitmap per
@@ -147,21 +152,25 @@ void binarizeNaively(benchmark::State& state) {
     setImageBytes(state);
 }
 
-void binarizeWithTables(benchmark::State& state, unsigned threads) {
+void binarizeWithTables(benchmark::State& state, BinarizeOptions options) {
     const Image& source = testImage();
     for (auto _ : state) {
-        Image result = BinarizeBitmap(source.view(), sixteenRanges(), BinarizeOptions{threads});
+        Image result = BinarizeBitmap(source.view(), sixteenRanges(), options);
         benchmark::DoNotOptimize(result.data());
     }
     setImageBytes(state);
 }
 
 void binarizeOnOneThread(benchmark::State& state) {
-    binarizeWithTables(state, 1);
+    binarizeWithTables(state, {1, true});
 }
 
 void binarizeOnAllThreads(benchmark::State& state) {
-    binarizeWithTables(state, 0);
+    binarizeWithTables(state, {0, true});
+}
+
+void binarizePortably(benchmark::State& state) {
+    binarizeWithTables(state, {1, false});
 }
 
 #if defined(ZERITH_BENCH_WITH_OPENCV)
@@ -264,11 +273,14 @@ void sortByLuminance(benchmark::State& state) {
 
 BENCHMARK(copyImageBytes)->Name("Copy/memcpy")->Unit(benchmark::kMillisecond);
 BENCHMARK(binarizeNaively)->Name("Binarize/naive16")->Unit(benchmark::kMillisecond);
-BENCHMARK(binarizeOnOneThread)->Name("Binarize/tables16/1")->Unit(benchmark::kMillisecond);
+BENCHMARK(binarizeOnOneThread)->Name("Binarize/BinarizeBitmap16/1")->Unit(benchmark::kMillisecond);
 BENCHMARK(binarizeOnAllThreads)
-    ->Name("Binarize/tables16/all")
+    ->Name("Binarize/BinarizeBitmap16/all")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(binarizePortably)
+    ->Name("Binarize/BinarizeBitmap16/portable")
+    ->Unit(benchmark::kMillisecond);
 #if defined(ZERITH_BENCH_WITH_OPENCV)
 BENCHMARK(binarizeWithOpenCv)->Name("Binarize/opencv16")->Unit(benchmark::kMillisecond);
 #endif
@@ -288,16 +300,25 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
+            if (run.error_occurred || run.iterations == 0) {
                 continue;
             }
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            std::string name = run.benchmark_name();
-            const std::string suffix = "/real_time";
-            if (name.ends_with(suffix)) {
-                name.resize(name.size() - suffix.size());
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) {
+                name += "/" + run.run_name.args;
             }
-            auto [entry, added] = seconds_.try_emplace(name, seconds);
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            // Single runs count as they come; with repetitions reported as aggregates only,
+            // the medians stand in for them.
+            std::map<std::string, double>* table = nullptr;
+            if (run.run_type == Run::RT_Iteration) {
+                table = &seconds_;
+            } else if (run.aggregate_name == "median") {
+                table = &medians_;
+            } else {
+                continue;
+            }
+            auto [entry, added] = table->try_emplace(name, seconds);
             if (!added) {
                 entry->second = std::min(entry->second, seconds);
             }
@@ -306,11 +327,15 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nRatios (real time, best repetition):\n");
-        ratio("Binarize/tables16/1", "Copy/memcpy", "<= 3");
-        ratio("Binarize/tables16/all", "Copy/memcpy", "<= 1.5");
-        ratio("Binarize/naive16", "Binarize/tables16/1", ">= 10");
-        ratio("Binarize/opencv16", "Binarize/tables16/1", "");
+        if (seconds_.empty()) {
+            seconds_ = medians_;
+        }
+        std::printf("\nRatios (real time; best repetition, or the medians):\n");
+        ratio("Binarize/BinarizeBitmap16/1", "Copy/memcpy", "<= 3");
+        ratio("Binarize/BinarizeBitmap16/all", "Copy/memcpy", "<= 1.5");
+        ratio("Binarize/naive16", "Binarize/BinarizeBitmap16/1", ">= 10");
+        ratio("Binarize/BinarizeBitmap16/portable", "Copy/memcpy", "");
+        ratio("Binarize/opencv16", "Binarize/BinarizeBitmap16/1", "");
         ratio("Harvest/HarvestColors", "Harvest/rowOrderBitmap", "<= 2");
         limit("Deviation/CalcListPs", 0.1);
         limit("Deviation/CalcMultiSegmentPs/0", 0.1);
@@ -324,7 +349,7 @@ private:
         if (a == seconds_.end() || b == seconds_.end()) {
             return;
         }
-        std::printf("  %-24s / %-24s = %6.2f   %s%s\n", name, base, a->second / b->second,
+        std::printf("  %-34s / %-27s = %6.2f   %s%s\n", name, base, a->second / b->second,
                     *target ? "target " : "", target);
     }
     void limit(const char* name, double seconds) {
@@ -332,10 +357,11 @@ private:
         if (a == seconds_.end()) {
             return;
         }
-        std::printf("  %-32s %8.2f ms   target < %.0f ms\n", name, a->second * 1e3, seconds * 1e3);
+        std::printf("  %-64s %8.2f ms   target < %.0f ms\n", name, a->second * 1e3, seconds * 1e3);
     }
 
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> medians_;
 };
 
 } // namespace
