@@ -99,6 +99,7 @@ TColorFw DeviationToColorFw(std::string_view deviationText);
 // ---- Images ---------------------------------------------------------------------------------
 
 // A non-owning view of 24-bit pixels, three bytes per pixel in the order red, green, blue.
+// Only the width * 3 pixel bytes of each row are read; padding up to the stride never is.
 struct ImageView {
     int width = 0;
     int height = 0;
@@ -204,7 +205,8 @@ struct PixelRect {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-// Receives each new colour text in column order.
+// Receives each new colour text in column order (may be empty: the colours then only join the
+// seen-set).
 using ColourSink = std::function<void(std::string_view colourText)>;
 // Called between strips of columns with the fraction of columns done; returning false cancels
 // the run (after the last strip it changes nothing).
