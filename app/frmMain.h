@@ -132,9 +132,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
     // -- end image files and harvesting (protected) --
 
-    // -- screen capture and probe (protected) --
-    // -- end screen capture and probe (protected) --
-
 private:
     void FormCreate();
     void FormDestroy();
@@ -186,6 +183,5 @@ private:
 extern TFormMain* FormMain;
 // The colour list's next sort direction: 0 dark to bright, 1 bright to dark.
 extern std::int32_t SortFlag;
-// Region selection of the preview is on.
-extern bool IsSelectArea;
+// IsSelectArea (region selection of the preview is on) is declared at the top.
 // There is no replaced window procedure here: file drops reach the window as Qt drop events.
