@@ -3,6 +3,7 @@
 #include "ImageFile.h"
 #include "BmpBuilder.h"
 #include "BmpWriter.h"
+#include "TempFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,20 +15,6 @@
 #include <string>
 
 namespace {
-
-QString WriteTempFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-    }
-    return path;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray Encode(const QImage& image, const char* format, int quality = -1) {
     QByteArray bytes;

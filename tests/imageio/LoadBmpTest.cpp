@@ -3,6 +3,7 @@
 
 #include "BmpBuilder.h"
 #include "ImageFile.h"
+#include "TempFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,20 +22,6 @@ namespace {
 
 using bmptest::Bmp;
 using bmptest::EncodeRows;
-
-QString WriteTempFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-    }
-    return path;
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::uint32_t HeaderField(const QByteArray& bytes, int at, int size) {
     std::uint32_t value = 0;
