@@ -2,7 +2,7 @@
 
 #include "colour.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace colour {
@@ -14,27 +14,32 @@ int GrayCompare(std::string_view text1, std::string_view text2, int direction) {
 }
 
 std::vector<std::size_t> LuminanceOrder(std::span<const std::string> texts, int direction) {
-    // Sorting the keys together with their indices keeps the comparisons on contiguous memory.
-    struct Keyed {
-        double luminance;
-        std::size_t index;
-    };
-    std::vector<Keyed> keyed(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        keyed[i] = {HexToGray(texts[i]), i};
-    }
     // Keyed on the exact luminance rather than on GrayCompare: its truncated difference makes
-    // "equal" intransitive, which no sort can rely on. Equal keys keep their given order.
-    if (direction == 0) {
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const Keyed& a, const Keyed& b) { return a.luminance < b.luminance; });
-    } else {
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const Keyed& a, const Keyed& b) { return a.luminance > b.luminance; });
+    // "equal" intransitive, which no sort can rely on. The luminance is the weighted sum
+    // 299 R + 587 G + 114 B divided by 1000, so the integer sum orders exactly as the luminance
+    // does and lies in 0..255000: a counting sort puts a million colours in order in one pass,
+    // and keeps equal keys in their given order in either direction.
+    constexpr std::size_t KeyCount = 255 * 1000 + 1;
+    std::vector<std::uint32_t> keys(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        std::int32_t r = 0, g = 0, b = 0;
+        HexToRGB(texts[i], r, g, b);
+        const std::uint32_t weighted = 299u * static_cast<std::uint32_t>(r) +
+                                       587u * static_cast<std::uint32_t>(g) +
+                                       114u * static_cast<std::uint32_t>(b);
+        keys[i] = direction == 0 ? weighted : static_cast<std::uint32_t>(KeyCount - 1) - weighted;
+    }
+    std::vector<std::size_t> start(KeyCount + 1, 0);
+    for (std::uint32_t key : keys) {
+        ++start[key + 1];
+    }
+    for (std::size_t k = 1; k <= KeyCount; ++k) {
+        start[k] += start[k - 1];
     }
     std::vector<std::size_t> order(texts.size());
-    std::transform(keyed.begin(), keyed.end(), order.begin(),
-                   [](const Keyed& k) { return k.index; });
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        order[start[keys[i]]++] = i;
+    }
     return order;
 }
 
