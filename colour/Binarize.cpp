@@ -110,20 +110,12 @@ void binarizeRowsByClass(const ImageView& source, const PixelClasses& classes, I
 // The same through the per-channel masks, for any number of ranges.
 void binarizeRowsByMasks(const ImageView& source, const RangeMasks& masks, Image& result,
                          int firstRow, int endRow) {
-    const std::size_t words = masks.words();
     const int width = source.width;
     for (int y = firstRow; y < endRow; ++y) {
         const std::uint8_t* in = source.row(y);
         std::uint8_t* out = result.row(y);
         for (int x = 0; x < width; ++x, in += 3, out += 3) {
-            const std::uint64_t* red = masks.red(in[0]);
-            const std::uint64_t* green = masks.green(in[1]);
-            const std::uint64_t* blue = masks.blue(in[2]);
-            bool hit = false;
-            for (std::size_t w = 0; w < words && !hit; ++w) {
-                hit = (red[w] & green[w] & blue[w]) != 0;
-            }
-            writePixel(out, hit);
+            writePixel(out, masks.admits(in));
         }
     }
 }

@@ -46,16 +46,8 @@ namespace {
 
 void binarizePixelsByMasks(const std::uint8_t* in, std::uint8_t* out, int count,
                            const RangeMasks& masks) {
-    const std::size_t words = masks.words();
     for (int x = 0; x < count; ++x, in += 3, out += 3) {
-        const std::uint64_t* red = masks.red(in[0]);
-        const std::uint64_t* green = masks.green(in[1]);
-        const std::uint64_t* blue = masks.blue(in[2]);
-        bool hit = false;
-        for (std::size_t w = 0; w < words && !hit; ++w) {
-            hit = (red[w] & green[w] & blue[w]) != 0;
-        }
-        const std::uint8_t value = hit ? 0xFF : 0x00;
+        const std::uint8_t value = masks.admits(in) ? 0xFF : 0x00;
         out[0] = value;
         out[1] = value;
         out[2] = value;

@@ -22,6 +22,19 @@ public:
     const std::uint64_t* green(unsigned value) const { return green_.data() + value * words_; }
     const std::uint64_t* blue(unsigned value) const { return blue_.data() + value * words_; }
 
+    // Whether any range admits the pixel at `pixel` (red, green, blue bytes).
+    bool admits(const std::uint8_t* pixel) const {
+        const std::uint64_t* r = red(pixel[0]);
+        const std::uint64_t* g = green(pixel[1]);
+        const std::uint64_t* b = blue(pixel[2]);
+        for (std::size_t w = 0; w < words_; ++w) {
+            if ((r[w] & g[w] & b[w]) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
     std::size_t words_ = 0;
     std::vector<std::uint64_t> red_;
