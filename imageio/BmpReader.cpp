@@ -25,6 +25,11 @@ constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
 
+// An RLE picture of more than kRleFreePixels pixels must have at least one byte of RLE data for
+// every kRlePixelsPerByte pixels (four times what runs of 255 pixels give).
+constexpr qint64 kRleFreePixels = qint64{2048} * 2048;
+constexpr qint64 kRlePixelsPerByte = 512;
+
 // Enough for the largest header, three masks after it and a 256-entry colour table.
 constexpr qint64 kHeaderReadSize = kFileHeaderSize + kLargestHeaderSize + 12 + 256 * 4;
 
@@ -83,6 +88,7 @@ public:
             // line ends; a longer one is refused rather than read into memory.
             const qint64 longest = 2 * layout.width * layout.height + 4 * layout.height + 64;
             const qint64 available = fileSize - layout.pixelOffset;
+            CheckRleDensity(layout, available);
             rleCutShort_ = available > longest;
             LoadPixelData(layout, std::min(available, longest));
             return DecodeRle(layout);
@@ -240,6 +246,21 @@ private:
         }
         if (l.isRle() && l.topDown) {
             Fail(QStringLiteral("a top-down image cannot be RLE-compressed"));
+        }
+    }
+
+    // Jumps and early row and bitmap ends let a few bytes of RLE data stand for any number of
+    // pixels, so the declared size alone would let a tiny file make us allocate and fill a
+    // picture of a gigabyte. Real encoders spend at least two bytes on every 255 pixels; a
+    // stream that would have to cover far more than that per byte is refused before anything
+    // is allocated. Small pictures are exempt, so sparse but honest files still load.
+    void CheckRleDensity(const BmpLayout& l, qint64 streamBytes) const {
+        const qint64 pixels = l.width * l.height;
+        if (pixels > std::max(kRleFreePixels, kRlePixelsPerByte * streamBytes)) {
+            Fail(QStringLiteral("the RLE data (%1 bytes) is far too short for a %2 x %3 picture")
+                     .arg(streamBytes)
+                     .arg(l.width)
+                     .arg(l.height));
         }
     }
 

@@ -449,6 +449,16 @@ std::vector<Malformed> MalformedFiles() {
              return Rle8(garbage).Build();
          },
          "the RLE data"},
+        // A line end and the end marker, leaving every pixel colour 0: four bytes must not make
+        // us allocate and fill a picture of a quarter gigabyte.
+        {"RleTinyStreamForAHugePicture",
+         [] {
+             Bmp bmp = Rle8(QByteArray::fromHex("00000001"));
+             bmp.width = 16384;
+             bmp.height = 16384;
+             return bmp.Build();
+         },
+         "the RLE data (4 bytes) is far too short for a 16384 x 16384 picture"},
         {"TopDownRle",
          [] {
              Bmp bmp = Rle8(QByteArray::fromHex("040100000401"
@@ -458,6 +468,20 @@ std::vector<Malformed> MalformedFiles() {
          },
          "a top-down image cannot be RLE-compressed"},
     };
+}
+
+// The same kind of stream for a picture of ordinary size is a valid, if sparse, file.
+TEST(BmpRle, ShortStreamForAnOrdinaryPictureLoads) {
+    Bmp bmp = Rle8(QByteArray::fromHex("01020001")); // one pixel of colour 2, then the end
+    bmp.width = 2048;
+    bmp.height = 2048;
+    QTemporaryDir dir;
+    const QImage loaded =
+        imageio::LoadImageFile(WriteTempFile(dir, QStringLiteral("sparse.bmp"), bmp.Build()));
+    ASSERT_EQ(loaded.size(), QSize(2048, 2048));
+    EXPECT_EQ(loaded.pixel(0, 2047), PaletteColour(2) | 0xFF000000u);
+    EXPECT_EQ(loaded.pixel(1, 2047), PaletteColour(0) | 0xFF000000u);
+    EXPECT_EQ(loaded.pixel(2047, 0), PaletteColour(0) | 0xFF000000u);
 }
 
 class MalformedBmp : public testing::TestWithParam<Malformed> {};
