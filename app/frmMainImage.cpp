@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QMimeData>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -126,27 +127,35 @@ void TFormMain::LoadPreviewFile(const QString& path) {
     imgpreview->setPicture(picture);
 }
 
-void TFormMain::btn2Click() {
-    if (!dlgOpen1FileName.isEmpty())
-        dlgOpen1->selectFile(dlgOpen1FileName);
-    if (dlgOpen1->exec() != QDialog::Accepted)
-        return;
-    const QStringList chosen = dlgOpen1->selectedFiles();
+namespace {
+
+// Shows `dialog` with the name chosen in it last time; the chosen name, or nothing on cancel.
+std::optional<QString> ChooseFile(QFileDialog& dialog, const QString& lastName) {
+    if (!lastName.isEmpty())
+        dialog.selectFile(lastName);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
+
+} // namespace
+
+void TFormMain::btn2Click() {
+    const std::optional<QString> chosen = ChooseFile(*dlgOpen1, dlgOpen1FileName);
+    if (!chosen)
         return;
-    dlgOpen1FileName = chosen.first();
+    dlgOpen1FileName = *chosen;
     LoadPreviewFile(dlgOpen1FileName);
 }
 
 void TFormMain::btn3Click() {
-    if (!dlgSave1FileName.isEmpty())
-        dlgSave1->selectFile(dlgSave1FileName);
-    if (dlgSave1->exec() != QDialog::Accepted)
+    const std::optional<QString> chosen = ChooseFile(*dlgSave1, dlgSave1FileName);
+    if (!chosen)
         return;
-    const QStringList chosen = dlgSave1->selectedFiles();
-    if (chosen.isEmpty())
-        return;
-    QString path = chosen.first();
+    QString path = *chosen;
     // The file is always a bitmap, so it always gets a name that says so: "photo.jpg" is
     // written as "photo.jpg.bmp" rather than as BMP data behind a misleading name.
     if (!imageio::HasBmpExtension(path))
