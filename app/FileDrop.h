@@ -1,6 +1,6 @@
 #pragma once
 // The files that a drop onto the window carries, in the drop's order. Which of them the preview
-// takes (names ending in ".bmp" in any case) is decided by imageio::HasBmpExtension.
+// takes (names of a readable picture format, in any case) is decided by IsOpenablePictureName.
 
 #include <QString>
 #include <QStringList>

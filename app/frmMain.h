@@ -88,14 +88,16 @@ public slots:
     // Open and save the preview's picture through dlgOpen1 / dlgSave1.
     void btn2Click();
     void btn3Click();
-    // Writes the preview's picture to `path` as a BMP file (nothing without a picture). A
-    // failed write throws std::runtime_error with the text for the error box.
+    // Writes the preview's picture to `path`: a PNG file for a name ending in ".png", a BMP
+    // file otherwise (nothing without a picture). A failed write throws std::runtime_error
+    // with the text for the error box.
     void SavePreviewFile(const QString& path);
     // Loads one image file into the preview, replacing its picture. A file that cannot be read
     // throws std::runtime_error with the text for the error box; the old picture stays.
     void LoadPreviewFile(const QString& path);
-    // The files of one drop, in the drop's order: names ending in ".bmp" (any case) are loaded,
-    // the last one wins, others are skipped; a failing file ends the drop there.
+    // The files of one drop, in the drop's order: names ending in the extension of a readable
+    // picture format (any case) are loaded, the last one wins, others are skipped; a failing
+    // file ends the drop there.
     void DragFileProc(const QStringList& paths);
     // Harvesting: the whole picture, region selection (enter or leave), the tolerance command.
     void btn10Click();

@@ -7,6 +7,7 @@
 #include "ImageCommands.h"
 #include "ImageFile.h"
 #include "NumberInput.h"
+#include "PictureFormats.h"
 #include "Prompts.h"
 #include "ZerithApplication.h"
 
@@ -85,14 +86,20 @@ void TFormMain::setupImageCommands() {
     dlgOpen1->setObjectName(QStringLiteral("dlgOpen1"));
     dlgOpen1->setAcceptMode(QFileDialog::AcceptOpen);
     dlgOpen1->setFileMode(QFileDialog::ExistingFile);
-    dlgOpen1->setNameFilter(QStringLiteral("BMP(*.bmp)"));
+    dlgOpen1->setNameFilters(OpenDialogNameFilters());
 
     dlgSave1 = new QFileDialog(this, QStringLiteral("保存图片"));
     dlgSave1->setObjectName(QStringLiteral("dlgSave1"));
     dlgSave1->setAcceptMode(QFileDialog::AcceptSave);
     dlgSave1->setFileMode(QFileDialog::AnyFile);
-    dlgSave1->setNameFilter(QStringLiteral("BMP图片(*.bmp)"));
+    dlgSave1->setNameFilters({QStringLiteral("BMP图片(*.bmp)"), tr("PNG图片(*.png)")});
     dlgSave1->setDefaultSuffix(QStringLiteral(".bmp"));
+    // A name typed without an extension gets the one of the chosen filter (BMP unless changed).
+    connect(dlgSave1, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        dlgSave1->setDefaultSuffix(filter.contains(QStringLiteral("*.png"))
+                                       ? QStringLiteral(".png")
+                                       : QStringLiteral(".bmp"));
+    });
 
     connect(btn2, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn2Click));
     connect(btn3, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn3Click));
@@ -156,9 +163,10 @@ void TFormMain::btn3Click() {
     if (!chosen)
         return;
     QString path = *chosen;
-    // The file is always a bitmap, so it always gets a name that says so: "photo.jpg" is
-    // written as "photo.jpg.bmp" rather than as BMP data behind a misleading name.
-    if (!imageio::HasBmpExtension(path))
+    // A name ending in ".png" gets a PNG file. Anything else is a bitmap and gets a name that
+    // says so: "photo.jpg" is written as "photo.jpg.bmp" rather than as BMP data behind a
+    // misleading name.
+    if (!imageio::IsSupportedSaveName(path))
         path += QStringLiteral(".bmp");
     dlgSave1FileName = path;
     SavePreviewFile(path);
@@ -196,7 +204,7 @@ void TFormMain::dropEvent(QDropEvent* event) {
 
 void TFormMain::DragFileProc(const QStringList& paths) {
     for (const QString& path : paths) {
-        if (imageio::HasBmpExtension(path))
+        if (IsOpenablePictureName(path))
             LoadPreviewFile(path); // an error ends the drop here
     }
 }

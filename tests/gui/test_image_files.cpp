@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -79,6 +80,58 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write(bytes);
+}
+
+// A GIF of one colour. Every code is preceded by a clear code, so the code table never grows
+// and each code takes three bits.
+QByteArray gifOf(int width, int height, Rgb colour) {
+    QByteArray gif("GIF89a");
+    const auto put16 = [&gif](int v) {
+        gif.append(static_cast<char>(v & 0xFF));
+        gif.append(static_cast<char>(v >> 8));
+    };
+    put16(width);
+    put16(height);
+    gif.append(static_cast<char>(0x80)); // a global table of two colours
+    gif.append('\0');
+    gif.append('\0');
+    for (const std::uint8_t channel :
+         {colour.r, colour.g, colour.b, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}})
+        gif.append(static_cast<char>(channel));
+    gif.append(',');
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(height);
+    gif.append('\0');
+    gif.append('\2'); // the smallest code size: clear is 4, end is 5
+    QByteArray data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto code = [&](std::uint32_t c) {
+        bits |= c << count;
+        count += 3;
+        while (count >= 8) {
+            data.append(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < width * height; ++i) {
+        code(4);
+        code(0);
+    }
+    code(5);
+    if (count > 0)
+        data.append(static_cast<char>(bits & 0xFF));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        gif.append(static_cast<char>(block.size()));
+        gif.append(block);
+    }
+    gif.append('\0');
+    gif.append(';');
+    return gif;
 }
 
 QByteArray readFile(const QString& path) {
@@ -282,10 +335,16 @@ private slots:
         auto* saveDialog = window->findChild<QFileDialog*>(QStringLiteral("dlgSave1"));
         QVERIFY(openDialog && saveDialog);
         QCOMPARE(openDialog->windowTitle(), QStringLiteral("选择图片"));
-        QCOMPARE(openDialog->nameFilters(), QStringList{QStringLiteral("BMP(*.bmp)")});
+        // BMP first, as it always was, then the other formats the loader reads.
+        const QStringList openFilters = openDialog->nameFilters();
+        QCOMPARE(openFilters.first(), QStringLiteral("BMP(*.bmp)"));
+        for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.gif"})
+            QVERIFY2(openFilters.filter(QLatin1String(pattern)).size() >= 2, pattern);
         QCOMPARE(openDialog->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(saveDialog->windowTitle(), QStringLiteral("保存图片"));
-        QCOMPARE(saveDialog->nameFilters(), QStringList{QStringLiteral("BMP图片(*.bmp)")});
+        QCOMPARE(saveDialog->nameFilters(),
+                 (QStringList{QStringLiteral("BMP图片(*.bmp)"), QStringLiteral("PNG图片(*.png)")}));
+        QCOMPARE(saveDialog->defaultSuffix(), QStringLiteral("bmp"));
         QCOMPARE(saveDialog->acceptMode(), QFileDialog::AcceptSave);
 
         const QString first = path(QStringLiteral("first.bmp"));
@@ -312,6 +371,24 @@ private slots:
         const auto written = bmptest::readBmp(readFile(path(QStringLiteral("holiday.jpg.bmp"))));
         QVERIFY(written);
         QVERIFY(written->pixels == before);
+    }
+
+    void aNameEndingInPngWritesAPng_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lower case") << QStringLiteral("shot.png");
+        QTest::newRow("upper case") << QStringLiteral("SHOT.PNG");
+    }
+    void aNameEndingInPngWritesAPng() {
+        QFETCH(QString, name);
+        save(path(name));
+        QCOMPARE(boxes->shown, QStringList());
+        const QByteArray bytes = readFile(path(name));
+        QVERIFY(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        QVERIFY(!QFile::exists(path(name) + QStringLiteral(".bmp")));
+        // Lossless: every pixel comes back as it was.
+        QImage written;
+        QVERIFY(written.loadFromData(bytes, "PNG"));
+        QVERIFY(pixelsOf(written) == before);
     }
 
     void savingWithoutAPictureWritesNothing() {
@@ -342,7 +419,12 @@ private slots:
         QTest::newRow("upper-case extension") << QStringList{"PHOTO.BMP"} << "PHOTO.BMP";
         QTest::newRow("mixed-case extension") << QStringList{"Photo.Bmp"} << "Photo.Bmp";
         QTest::newRow("a dot in the folder name only") << QStringList{"my.pics/photo"} << QString();
-        QTest::newRow("no BMP at all") << QStringList{"b.txt", "d.png", "noext"} << QString();
+        QTest::newRow("a PNG after a BMP wins") << QStringList{"a.bmp", "d.png"} << "d.png";
+        QTest::newRow("a BMP after a PNG wins") << QStringList{"d.png", "a.bmp"} << "a.bmp";
+        QTest::newRow("JPEG, any case") << QStringList{"b.txt", "e.JPG"} << "e.JPG";
+        QTest::newRow("JPEG with the long extension") << QStringList{"e.jpeg"} << "e.jpeg";
+        QTest::newRow("GIF") << QStringList{"f.gif", "noext"} << "f.gif";
+        QTest::newRow("no picture at all") << QStringList{"b.txt", "noext"} << QString();
         QTest::newRow("nothing") << QStringList{} << QString();
     }
 
@@ -358,8 +440,18 @@ private slots:
             const Pixels picture = plain({next, static_cast<std::uint8_t>(next + 1), 0x99});
             next = static_cast<std::uint8_t>(next + 8);
             content[name] = picture;
-            const bool png = name.endsWith(QStringLiteral(".png"));
-            writeFile(path(name), png ? pngOf(imageOf(picture)) : bmptest::makeBmp(picture, 24));
+            const QString extension = QFileInfo(name).suffix().toLower();
+            if (extension == QLatin1String("png")) {
+                writeFile(path(name), pngOf(imageOf(picture)));
+            } else if (extension == QLatin1String("gif")) {
+                writeFile(path(name), gifOf(picture.width, picture.height, picture.rgb.front()));
+            } else if (extension.startsWith(QLatin1String("jp"))) {
+                // Lossy: what the preview must show is what the file decodes to.
+                QVERIFY(imageOf(picture).save(path(name), "JPEG", 100));
+                content[name] = pixelsOf(QImage(path(name)).convertToFormat(QImage::Format_RGB888));
+            } else {
+                writeFile(path(name), bmptest::makeBmp(picture, 24));
+            }
             paths << path(name);
         }
         drop(paths);
