@@ -201,6 +201,18 @@ void TFormMain::paintEvent(QPaintEvent* event) {
     paintMagnifier(painter);
 }
 
+void TFormMain::keyPressEvent(QKeyEvent* event) {
+    // Only a key press that the focused control left alone gets here, so the controls' own
+    // Ctrl+V (an edit's paste, a list's) goes first; without a picture the key goes on unused.
+    bool pasted = false;
+    if (event->matches(QKeySequence::Paste))
+        RunGuarded([&] { pasted = PastePicture(); });
+    if (pasted)
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);

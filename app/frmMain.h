@@ -99,6 +99,9 @@ public slots:
     // picture format (any case) are loaded, the last one wins, others are skipped; a failing
     // file ends the drop there.
     void DragFileProc(const QStringList& paths);
+    // Puts the clipboard's picture into the preview (as a 24-bit bitmap); false, with nothing
+    // changed, when the clipboard holds no picture.
+    bool PastePicture();
     // Harvesting: the whole picture, region selection (enter or leave), the tolerance command.
     void btn10Click();
     void btn12Click();
@@ -126,6 +129,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Ctrl+V that no control took for itself pastes a picture from the clipboard.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // -- image files and harvesting (protected) --
     // The whole window takes file drops; DragFileProc opens the files once the drop is over.

@@ -2,6 +2,7 @@
 
 #include "frmMain.h"
 
+#include "ClipboardPicture.h"
 #include "ColourListModel.h"
 #include "FileDrop.h"
 #include "ImageCommands.h"
@@ -11,10 +12,12 @@
 #include "Prompts.h"
 #include "ZerithApplication.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMimeData>
 
 #include <optional>
@@ -207,6 +210,14 @@ void TFormMain::DragFileProc(const QStringList& paths) {
         if (IsOpenablePictureName(path))
             LoadPreviewFile(path); // an error ends the drop here
     }
+}
+
+bool TFormMain::PastePicture() {
+    const std::optional<QImage> picture = ClipboardPicture(*QGuiApplication::clipboard());
+    if (!picture)
+        return false;
+    imgpreview->setPicture(*picture);
+    return true;
 }
 
 // ---- harvesting -----------------------------------------------------------------------------

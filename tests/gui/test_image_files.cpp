@@ -7,12 +7,15 @@
 #include "frmMain.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -475,6 +478,51 @@ private slots:
         drop({path(QStringLiteral("onto-edit.bmp"))}, window->edtys);
         QCOMPARE(window->edtys->text(), QString());
         QVERIFY(shown() == plain({0, 0xEE, 0}));
+    }
+
+    // Ctrl+V pressed where no control takes it for itself: the focused list, a button.
+    void ctrlVPutsAClipboardPictureIntoThePreview_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("colour list") << QStringLiteral("lvys");
+        QTest::newRow("deviation list") << QStringLiteral("lvps");
+        QTest::newRow("window") << QString();
+    }
+    void ctrlVPutsAClipboardPictureIntoThePreview() {
+        QFETCH(QString, focus);
+        QVERIFY(ShowActive(*window));
+        QImage translucent(5, 3, QImage::Format_ARGB32);
+        translucent.fill(qRgba(0x40, 0x80, 0xC0, 0x20));
+        translucent.setPixel(4, 2, qRgba(0xFF, 0x00, 0x10, 0xFF));
+        QGuiApplication::clipboard()->setImage(translucent);
+        QWidget* target = focus.isEmpty() ? window.get() : window->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(boxes->shown, QStringList());
+        const QImage& pasted = window->imgpreview->picture();
+        QCOMPARE(pasted.format(), QImage::Format_RGB888);
+        QCOMPARE(pasted.size(), QSize(5, 3));
+        // The colour values themselves, not blended with anything.
+        QCOMPARE(pasted.pixel(0, 0), qRgb(0x40, 0x80, 0xC0));
+        QCOMPARE(pasted.pixel(4, 2), qRgb(0xFF, 0x00, 0x10));
+    }
+
+    void ctrlVWithoutAPictureDoesWhatItDidBefore() {
+        QVERIFY(ShowActive(*window));
+        QGuiApplication::clipboard()->setText(QStringLiteral("1e90ff"));
+        QTest::keyClick(window->lvys, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(shown() == before);
+        // An edit pastes the text as ever, also with a picture on the clipboard.
+        window->edtys->setFocus();
+        QTest::keyClick(window->edtys, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window->edtys->text(), QStringLiteral("1E90FF"));
+        QImage picture(2, 2, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(picture);
+        window->edtys->clear();
+        QTest::keyClick(window->edtys, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(shown() == before);
+        QCOMPARE(boxes->shown, QStringList());
     }
 
     void pathsOfAnyLengthAndCharacterWork() {
