@@ -7,21 +7,9 @@
 #include <QProgressDialog>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 namespace {
-
-std::int32_t clampToInt32(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-void rangeAround(std::int32_t centre, std::int32_t tolerance, std::int32_t& min,
-                 std::int32_t& max) {
-    max = clampToInt32(std::int64_t{centre} + tolerance);
-    min = clampToInt32(std::max<std::int64_t>(std::int64_t{centre} - tolerance, 0));
-}
 
 // Decides, while a run goes on, whether to show the progress box, and reports to it.
 class HarvestProgressBox {
@@ -62,15 +50,6 @@ private:
 };
 
 } // namespace
-
-colour::ChannelRanges ToleranceRanges(std::int32_t r, std::int32_t g, std::int32_t b,
-                                      std::int32_t tR, std::int32_t tG, std::int32_t tB) {
-    colour::ChannelRanges ranges;
-    rangeAround(r, tR, ranges.minr, ranges.maxr);
-    rangeAround(g, tG, ranges.ming, ranges.maxg);
-    rangeAround(b, tB, ranges.minb, ranges.maxb);
-    return ranges;
-}
 
 colour::PixelRect ToPixelRect(const QRect& area) {
     return {area.left(), area.top(), area.right(), area.bottom()};

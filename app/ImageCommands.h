@@ -1,6 +1,6 @@
 #pragma once
-// The work behind the preview's harvesting commands, apart from the window: the channel ranges
-// of the tolerance command and one harvesting run over a picture.
+// The work behind the preview's harvesting commands, apart from the window: one harvesting run
+// over a picture (the tolerance command's channel ranges are the engine's ToleranceRanges).
 
 #include "colour.h"
 
@@ -12,12 +12,6 @@
 #include <vector>
 
 class QWidget;
-
-// The ranges [c - t, c + t] per channel around the colour (r, g, b). Lower bounds are raised to
-// 0; upper bounds are not lowered to 255. Worked out in 64 bits and held within 32 bits, so no
-// tolerance can wrap a bound round.
-colour::ChannelRanges ToleranceRanges(std::int32_t r, std::int32_t g, std::int32_t b,
-                                      std::int32_t tR, std::int32_t tG, std::int32_t tB);
 
 // The inclusive rectangle between two corners as the engine takes it.
 colour::PixelRect ToPixelRect(const QRect& area);

@@ -9,6 +9,7 @@
 // Connect handlers with Guarded(this, &TFormMain::handler) (ZerithApplication.h): an error a
 // handler raises then reaches the error box without travelling through the toolkit's code.
 
+#include "MatchTarget.h"
 #include "RegionSelection.h"
 #include "ui_frmMain.h"
 
@@ -47,6 +48,8 @@ public:
     platform::Platform& desktop() const { return platform_; }
     ColourListModel& colourList() const { return *lvysModel; }
     DeviationListModel& deviationList() const { return *lvpsModel; }
+    // Where the checked set should match: the last region selected on the preview.
+    MatchTarget& target() { return matchTarget; }
 
     // The probe timer (150 ms) and the colour list's popup menu.
     QTimer* tmr1 = nullptr;
@@ -169,6 +172,8 @@ private:
     QString dlgSave1FileName;
     // clickcount, the corners and the band of a region selection; switches IsSelectArea.
     RegionSelection selection{IsSelectArea};
+    // The last region selected on the preview, until cleared or a new picture comes.
+    MatchTarget matchTarget;
     // -- end image files and harvesting (private) --
 
     // -- screen capture and probe (private) --

@@ -9,6 +9,7 @@
 
 #include "ColourListModel.h"
 #include "DeviationListModel.h"
+#include "DeviationSet.h"
 #include "ImageFile.h"
 #include "NumberInput.h"
 #include "Prompts.h"
@@ -21,7 +22,6 @@
 #include <QScopeGuard>
 
 #include <stdexcept>
-#include <unordered_set>
 
 namespace {
 
@@ -57,6 +57,8 @@ void TFormMain::setupDeviationCommands() {
     rows->setMinimumSectionSize(17);
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(17);
+
+    connect(imgpreview, &PreviewImage::pictureChanged, &matchTarget, &MatchTarget::pictureReplaced);
 
     connect(btn11, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn11Click));
     connect(btn9, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn9Click));
@@ -112,14 +114,14 @@ void TFormMain::btn8Click() {
     img2->repaint();
 
     const std::vector<DeviationListModel::Row> rows = lvpsModel->rows();
-    std::vector<std::string> ranges;
-    std::unordered_set<std::string> collected;
+    std::vector<std::string> checked;
     PendingEvents pending;
     for (const DeviationListModel::Row& row : rows) {
-        if (row.checked && collected.insert(row.caption).second)
-            ranges.push_back(row.caption);
+        if (row.checked)
+            checked.push_back(row.caption);
         pending();
     }
+    const std::vector<std::string> ranges = colour::WithoutDuplicates(checked);
     if (ranges.empty())
         return;
 
@@ -134,14 +136,12 @@ void TFormMain::btn13Click() {
     const std::vector<DeviationListModel::Row> rows = lvpsModel->rows();
     if (rows.empty())
         return;
-    std::string set;
+    std::vector<std::string> checked;
     for (const DeviationListModel::Row& row : rows) {
-        if (!row.checked)
-            continue;
-        if (!set.empty())
-            set += '|';
-        set += row.caption;
+        if (row.checked)
+            checked.push_back(row.caption);
     }
-    QGuiApplication::clipboard()->setText(QString::fromStdString(set));
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(colour::JoinDeviationSet(checked)));
     prompts().message(this, QStringLiteral("已经复制到剪贴板，可以直接粘贴到代码使用！"));
 }

@@ -4,6 +4,7 @@
 
 #include "ClipboardPicture.h"
 #include "ColourListModel.h"
+#include "DeviationSet.h"
 #include "FileDrop.h"
 #include "ImageCommands.h"
 #include "ImageFile.h"
@@ -261,6 +262,9 @@ void TFormMain::imgpreviewRegionPress(QPoint pixel) {
     const bool yes = prompts().ask(this, QStringLiteral("确定要添加选择区域的所有颜色到列表吗?"));
     const QRect area = selection.area();
     leaveRegionSelection();
+    // The rectangle also marks where the checked set should match, whether or not its colours
+    // are added: marking the target is a reason of its own to select a region.
+    matchTarget.set(area);
     if (!yes)
         return;
     const QImage picture = imgpreview->picture();
@@ -294,7 +298,7 @@ void TFormMain::btn6Click() {
     const std::string first = colourList().text(0);
     std::int32_t r = 0, g = 0, b = 0;
     colour::HexToRGB(first, r, g, b);
-    const colour::ChannelRanges ranges = ToleranceRanges(r, g, b, tR, tG, tB);
+    const colour::ChannelRanges ranges = colour::ToleranceRanges(r, g, b, tR, tG, tB);
     colour::SeenSet seen;
     seen.insert(first);
     const QImage picture = imgpreview->picture();

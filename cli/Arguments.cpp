@@ -1,31 +1,12 @@
 #include "Arguments.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <limits>
+#include "DeviationSet.h"
 
 namespace cli {
 namespace {
 
 std::string Quoted(std::string_view token) {
     return "\"" + std::string(token) + "\"";
-}
-
-bool IsHexDigit(char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-bool IsHexRun(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), IsHexDigit);
-}
-
-std::string UpperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return out;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -97,48 +78,62 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
 }
 
 std::string ParseColour(std::string_view token) {
-    if (token.size() != 6 || !IsHexRun(token)) {
+    if (!colour::IsColourText(token)) {
         throw UsageError("bad colour " + Quoted(token) +
                          " (a colour is six hex digits, like 1E90FF)");
     }
-    return UpperCase(token);
+    return colour::UpperHex(token);
 }
 
-std::string ParseDeviationText(std::string_view token) {
-    if (token.size() != 13 || token[6] != '-' || !IsHexRun(token.substr(0, 6)) ||
-        !IsHexRun(token.substr(7))) {
-        throw UsageError("bad deviation text " + Quoted(token) +
-                         " (a deviation text is six hex digits, \"-\" and six more, like "
-                         "1E90FF-080A0C)");
+namespace {
+
+[[noreturn]] void ThrowSetError(const colour::SetTextError& error, std::string_view what) {
+    switch (error.kind()) {
+    case colour::SetTextError::Kind::EmptyPart:
+        throw UsageError("bad deviation set " + Quoted(error.token()) +
+                         " (deviation texts joined by \"|\", with nothing empty between)");
+    case colour::SetTextError::Kind::NoText:
+        throw UsageError(std::string(what) + " holds no deviation text");
+    case colour::SetTextError::Kind::BadDeviationText:
+    case colour::SetTextError::Kind::BadColourText:
+        break;
     }
-    return UpperCase(token);
+    throw UsageError("bad deviation text " + Quoted(error.token()) +
+                     " (a deviation text is six hex digits, \"-\" and six more, like "
+                     "1E90FF-080A0C)");
+}
+
+} // namespace
+
+std::string ParseDeviationText(std::string_view token) {
+    if (!colour::IsDeviationText(token)) {
+        ThrowSetError({colour::SetTextError::Kind::BadDeviationText, std::string(token)}, "");
+    }
+    return colour::UpperHex(token);
 }
 
 std::vector<std::string> ParseDeviationSet(std::string_view token) {
-    std::vector<std::string> texts;
-    for (std::string_view part : Split(token, '|')) {
-        if (part.empty()) {
-            throw UsageError("bad deviation set " + Quoted(token) +
-                             " (deviation texts joined by \"|\", with nothing empty between)");
-        }
-        texts.push_back(ParseDeviationText(part));
+    try {
+        return colour::ParseDeviationSetStrict(token);
+    } catch (const colour::SetTextError& error) {
+        ThrowSetError(error, "the set");
     }
-    return texts;
+}
+
+std::vector<std::string> ParseDeviationSetFile(std::string_view content, std::string_view source) {
+    try {
+        return colour::ParseDeviationSetLenient(content);
+    } catch (const colour::SetTextError& error) {
+        ThrowSetError(error, source);
+    }
 }
 
 std::int32_t ParseInt32(std::string_view token, std::string_view what) {
-    std::int32_t value = 0;
-    const char* first = token.data();
-    const char* last = token.data() + token.size();
-    const bool plainDigits = !token.empty() && token != "-" &&
-                             std::all_of(first + (token[0] == '-' ? 1 : 0), last,
-                                         [](char c) { return c >= '0' && c <= '9'; });
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (!plainDigits || error != std::errc() || end != last) {
-        throw UsageError("bad " + std::string(what) + " " + Quoted(token) +
-                         " (expected a decimal integer from -2147483648 to 2147483647)");
+    if (const std::optional<std::int32_t> value = colour::ParseDecimalInt32(token)) {
+        return *value;
     }
-    return value;
+    throw UsageError("bad " + std::string(what) + " " + Quoted(token) +
+                     " (expected a decimal integer from -2147483648 to 2147483647)");
 }
 
 colour::PixelRect ParseRect(std::string_view token) {
@@ -176,22 +171,7 @@ colour::ChannelRanges RangesAround(std::string_view colourText, const Tolerance&
     std::int32_t g = 0;
     std::int32_t b = 0;
     colour::HexToRGB(colourText, r, g, b);
-    // Computed wide: a tolerance near the 32-bit limit must not wrap around.
-    auto upper = [](std::int32_t centre, std::int32_t t) {
-        return static_cast<std::int32_t>(std::min<std::int64_t>(
-            std::int64_t{centre} + t, std::numeric_limits<std::int32_t>::max()));
-    };
-    auto lower = [](std::int32_t centre, std::int32_t t) {
-        return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{centre} - t, 0));
-    };
-    colour::ChannelRanges ranges;
-    ranges.minr = lower(r, tolerance.r);
-    ranges.maxr = upper(r, tolerance.r);
-    ranges.ming = lower(g, tolerance.g);
-    ranges.maxg = upper(g, tolerance.g);
-    ranges.minb = lower(b, tolerance.b);
-    ranges.maxb = upper(b, tolerance.b);
-    return ranges;
+    return colour::ToleranceRanges(r, g, b, tolerance.r, tolerance.g, tolerance.b);
 }
 
 std::vector<std::string> ReadColours(std::istream& in) {

@@ -21,6 +21,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file other than an image that cannot be read: exit status 1, nothing written.
+class InputFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The arguments of one sub-command split into positional arguments and options. Options may
 // stand anywhere, as "--name value" or "--name=value"; "--" ends them.
 struct CommandLine {
@@ -45,6 +51,10 @@ std::string ParseDeviationText(std::string_view token);
 
 // One or more deviation texts joined by "|", without blanks or empty parts.
 std::vector<std::string> ParseDeviationSet(std::string_view token);
+
+// The content of a set file: the same texts, with blanks around "|" and line breaks allowed.
+// `source` names where the content came from in the message about a set without any text.
+std::vector<std::string> ParseDeviationSetFile(std::string_view content, std::string_view source);
 
 // A decimal signed 32-bit integer: an optional "-" and digits, nothing else.
 std::int32_t ParseInt32(std::string_view token, std::string_view what);

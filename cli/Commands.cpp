@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "ImageFile.h"
+#include "MatchCommand.h"
 #include "colour.h"
 
 #include <QString>
@@ -163,25 +164,6 @@ int RunBinarize(const std::vector<std::string>& args, std::istream&, std::FILE* 
     return 0;
 }
 
-int RunMatch(const std::vector<std::string>& args, std::istream&, std::FILE* out) {
-    const CommandLine line = ParseCommandLine(args, {});
-    ExpectPositional(line, 2, "an IMAGE and a SET");
-    const std::vector<std::string> set = ParseDeviationSet(line.positional[1]);
-    std::vector<colour::TColorFw> ranges;
-    for (const std::string& text : set) {
-        ranges.push_back(colour::DeviationToColorFw(text));
-    }
-
-    const QImage image = LoadRgb(line.positional[0]);
-    const colour::MatchCounts counts = colour::CountMatches(imageio::ViewOf(image), ranges);
-    Output output(out);
-    for (std::size_t i = 0; i < set.size(); ++i) {
-        output.line(set[i] + " " + std::to_string(counts.perRange[i]));
-    }
-    output.line("all " + std::to_string(counts.any));
-    return 0;
-}
-
 constexpr const char* kPsHelp = R"(Usage: zerith ps COLOUR...
 
 Prints one deviation text whose ranges cover every colour given: per channel the centre
@@ -237,14 +219,6 @@ set, black elsewhere. OUT must end in .bmp (24-bit BMP) or .png. Prints
   zerith binarize shot.png '1E90FF-080A0C|FFFFFF-000000' -o match.png
 )";
 
-constexpr const char* kMatchHelp = R"(Usage: zerith match IMAGE SET
-
-For each deviation text of the set, in order, prints the text and the number of pixels of
-the image it matches; then "all" and the number of pixels matched by at least one.
-
-  zerith match shot.png '1E90FF-080A0C|FFFFFF-000000'
-)";
-
 } // namespace
 
 const std::vector<Command>& Commands() {
@@ -256,8 +230,8 @@ const std::vector<Command>& Commands() {
          "distinct colours of an image in column order", kHarvestHelp, RunHarvest},
         {"binarize", "IMAGE SET -o OUT", "write the match image of a deviation set", kBinarizeHelp,
          RunBinarize},
-        {"match", "IMAGE SET", "count the pixels each deviation text matches", kMatchHelp,
-         RunMatch},
+        {"match", "IMAGE SET | --set-file FILE IMAGE... [--target X1,Y1,X2,Y2]",
+         "count the pixels each deviation text matches", kMatchHelp, RunMatch},
     };
     return commands;
 }

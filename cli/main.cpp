@@ -30,7 +30,7 @@ void PrintOverview(std::FILE* out) {
         "hex digits of deviation (1E90FF-080A0C); a SET is deviation texts joined by \"|\"\n"
         "(quote it in the shell). Output is upper case.\n"
         "Run \"zerith COMMAND --help\" for the details of one command.\n\n"
-        "Exit status: 0 success, 1 an image file cannot be read or written,\n"
+        "Exit status: 0 success, 1 an image or set file cannot be read or written,\n"
         "2 bad usage or input (nothing is written).\n",
         out);
 }
@@ -80,6 +80,9 @@ int Run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "zerith %s: %s\nRun \"zerith %s --help\" for its usage.\n",
                      command->name, error.what(), command->name);
         return kExitUsage;
+    } catch (const cli::InputFileError& error) {
+        std::fprintf(stderr, "zerith %s: %s\n", command->name, error.what());
+        return kExitImageError;
     } catch (const imageio::ImageFileError& error) {
         std::fprintf(stderr, "zerith %s: %s\n", command->name, error.what());
         return kExitImageError;

@@ -1,12 +1,14 @@
 // Reading deviation texts into colour ranges, and matching images against them.
 
 #include "BinarizeVector.h"
+#include "DeviationSet.h"
 #include "HexDigits.h"
 #include "RangeTables.h"
 #include "colour.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <system_error>
@@ -200,14 +202,16 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
 
 namespace {
 
-// Counting through the class tables: first how many pixels fall into each cell,
-// then each cell's count goes to the ranges of that cell.
-void countByClass(const ImageView& source, const PixelClasses& classes, MatchCounts& counts) {
+// Counting through the class tables: first how many pixels of rows [firstRow, endRow) fall
+// into each cell, then each cell's count goes to the ranges of that cell.
+void countByClass(const ImageView& source, const PixelClasses& classes, MatchCounts& counts,
+                  int firstRow, int endRow) {
     std::vector<std::uint64_t> perCell(classes.cellCount());
-    for (int y = 0; y < source.height; ++y) {
+    const std::uint32_t* redGreenCell = classes.redGreenCells();
+    for (int y = firstRow; y < endRow; ++y) {
         const std::uint8_t* in = source.row(y);
         for (int x = 0; x < source.width; ++x, in += 3) {
-            ++perCell[classes.cellOf(in)];
+            ++perCell[redGreenCell[in[0] | in[1] << 8] | in[2]];
         }
     }
     for (std::size_t cell = 0; cell < perCell.size(); ++cell) {
@@ -224,9 +228,10 @@ void countByClass(const ImageView& source, const PixelClasses& classes, MatchCou
     }
 }
 
-void countByMasks(const ImageView& source, const RangeMasks& masks, MatchCounts& counts) {
+void countByMasks(const ImageView& source, const RangeMasks& masks, MatchCounts& counts,
+                  int firstRow, int endRow) {
     const std::size_t words = masks.words();
-    for (int y = 0; y < source.height; ++y) {
+    for (int y = firstRow; y < endRow; ++y) {
         const std::uint8_t* in = source.row(y);
         for (int x = 0; x < source.width; ++x, in += 3) {
             const std::uint64_t* red = masks.red(in[0]);
@@ -248,6 +253,11 @@ void countByMasks(const ImageView& source, const RangeMasks& masks, MatchCounts&
 } // namespace
 
 MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> ranges) {
+    return CountMatches(source, ranges, CountOptions{});
+}
+
+MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> ranges,
+                         CountOptions options) {
     MatchCounts counts;
     counts.perRange.assign(ranges.size(), 0);
     if (source.empty() || ranges.empty()) {
@@ -257,10 +267,27 @@ MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> rang
     const std::unique_ptr<PixelClasses> classes = pixelCount(source) >= minPixelsForClasses
                                                       ? PixelClasses::build(masks, ranges.size())
                                                       : nullptr;
-    if (classes) {
-        countByClass(source, *classes, counts);
-    } else {
-        countByMasks(source, masks, counts);
+    const unsigned threads = threadCountFor(source, options.threads);
+    // Each band counts on its own and the bands are added up afterwards: no shared counter
+    // is touched while the rows are walked.
+    std::vector<MatchCounts> bands(threads);
+    for (MatchCounts& band : bands) {
+        band.perRange.assign(ranges.size(), 0);
+    }
+    std::atomic<unsigned> nextBand{0};
+    forRowBands(source.height, threads, [&](int first, int end) {
+        MatchCounts& band = bands[nextBand++];
+        if (classes) {
+            countByClass(source, *classes, band, first, end);
+        } else {
+            countByMasks(source, masks, band, first, end);
+        }
+    });
+    for (const MatchCounts& band : bands) {
+        counts.any += band.any;
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            counts.perRange[i] += band.perRange[i];
+        }
     }
     return counts;
 }

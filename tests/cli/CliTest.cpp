@@ -100,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "0A0A0A 0A0A0A 282828",
                   "0A0A0A-000000|282828-000000\n"},
         ColourRun{
-            {"segments", "--interval", "2147483647", "000000", "FFFFFF"}, "", "7F7F7F-808080\n"}));
+            {"segments", "--interval", "2147483647", "000000", "FFFFFF"}, "", "7F7F7F-808080\n"},
+        // The window's interval field reads a leading "+" too; both read numbers one way.
+        ColourRun{{"segments", "--interval", "+0", "0A0A0A", "0A0A0A", "282828"},
+                  "",
+                  "0A0A0A-000000|282828-000000\n"}));
 
 // ---- Bad usage ------------------------------------------------------------------------------
 
@@ -136,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{{"ps"}, " \n", "no colours given"},
         BadRun{{"segments", "--interval"}, "", "option --interval needs a value"},
         BadRun{{"segments", "--interval", "1.5", "000000"}, "", "bad interval \"1.5\""},
-        BadRun{{"segments", "--interval", "+5", "000000"}, "", "bad interval \"+5\""},
+        BadRun{{"segments", "--interval", "++5", "000000"}, "", "bad interval \"++5\""},
+        BadRun{{"segments", "--interval", " 5", "000000"}, "", "bad interval \" 5\""},
         BadRun{
             {"segments", "--interval", "2147483648", "000000"}, "", "bad interval \"2147483648\""},
         BadRun{{"segments", "--interval", "1", "--interval", "2", "000000"},
@@ -162,6 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
                "",
                "bad deviation text \"1E90FF:080A0C\""},
         BadRun{{"match", "a.png", "1E90FF-080A0"}, "", "bad deviation text \"1E90FF-080A0\""},
+        BadRun{{"match", "a.png"}, "", "expects an IMAGE and a SET"},
+        BadRun{
+            {"match", "a.png", "b.png", "1E90FF-080A0C"}, "", "several images go with --set-file"},
+        BadRun{{"match", "--set-file", "-"}, "1E90FF-080A0C", "expects at least one IMAGE"},
+        BadRun{{"match", "--set-file", "-", "a.png"},
+               " 1E90FF-080A0C |\n 1E90FF-080A0 \n",
+               "bad deviation text \"1E90FF-080A0\""},
+        BadRun{{"match", "--set-file", "-", "a.png"},
+               "1E90FF-080A0C||000000-000000",
+               "bad deviation set \"1E90FF-080A0C||000000-000000\""},
+        BadRun{{"match", "--set-file", "-", "a.png"}, " \n|\n", "standard input holds no"},
+        BadRun{{"match", "a.png", "1E90FF-080A0C", "--target", "1,2,3"},
+               "",
+               "bad rectangle \"1,2,3\""},
         BadRun{{"binarize", "a.png", "1E90FF-080A0C"}, "", "needs -o OUT"},
         BadRun{{"binarize", "a.png", "1E90FF-080A0C", "-o", "out.jpg"},
                "",
@@ -232,6 +251,66 @@ TEST_F(ImageCommands, MatchCountsEachTextAndTheirUnion) {
         RunZerith({"match", picture_, "ff0000-000000|FF0000-FF0000|101010-500000"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "FF0000-000000 3\nFF0000-FF0000 3\n101010-500000 2\nall 5\n");
+}
+
+TEST_F(ImageCommands, MatchReadsTheSetFromAFileOrStandardInputLaidOutFreely) {
+    const std::string expected = "FF0000-000000 3\nFF0000-FF0000 3\n101010-500000 2\nall 5\n";
+    const QByteArray laidOut = " ff0000-000000 |\r\n\tFF0000-FF0000\n\n|101010-500000\n";
+    QFile file(Path("set.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(laidOut);
+    file.close();
+    const Result fromFile = RunZerith({"match", "--set-file", Path("set.txt"), picture_});
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.out, expected);
+    const Result fromInput = RunZerith({"match", picture_, "--set-file=-"}, laidOut);
+    EXPECT_EQ(fromInput.out, expected) << fromInput.err;
+}
+
+TEST_F(ImageCommands, MatchSplitsEveryCountByTheTarget) {
+    // Columns 1..2 of both rows: the red pixel of column 0 is the one false match.
+    for (const char* target : {"1,0,2,1", "2,1,1,0", "1,-9,99,99"}) {
+        const Result result = RunZerith(
+            {"match", picture_, "FF0000-000000|101010-500000|FF0000-000000", "--target", target});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "FF0000-000000 2 1\n101010-500000 2 0\nFF0000-000000 2 1\nall 4 1\n")
+            << target;
+    }
+    // A target beside the picture: every match is a false one.
+    EXPECT_EQ(RunZerith({"match", picture_, "0000FF-000000", "--target", "7,7,9,9"}).out,
+              "0000FF-000000 0 1\nall 0 1\n");
+}
+
+TEST_F(ImageCommands, MatchOverSeveralPicturesGivesOneBlockEachAndSkipsUnreadableOnes) {
+    QImage blue(2, 1, QImage::Format_RGB888);
+    blue.fill(qRgb(0, 0, 255));
+    const QString second = Path("blue.png");
+    ASSERT_TRUE(blue.save(second));
+    const QString missing = Path("missing.png");
+    const Result result =
+        RunZerith({"match", "--set-file", "-", "--target", "0,0,0,0", picture_, missing, second},
+                  "0000FF-000000\nFF0000-000000\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out,
+              picture_.toStdString() + ":\n0000FF-000000 0 1\nFF0000-000000 1 2\nall 1 3\n" +
+                  second.toStdString() + ":\n0000FF-000000 1 1\nFF0000-000000 0 0\nall 1 1\n");
+    EXPECT_NE(
+        result.err.find(QDir::toNativeSeparators(missing).toStdString() + ": cannot open the file"),
+        std::string::npos)
+        << result.err;
+    // One picture through --set-file prints exactly what the positional form prints.
+    EXPECT_EQ(RunZerith({"match", "--set-file", "-", picture_}, "0000FF-000000").out,
+              RunZerith({"match", picture_, "0000FF-000000"}).out);
+}
+
+TEST_F(ImageCommands, AMissingSetFileExitsWithOneAndNamesIt) {
+    const QString missing = Path("no-such-set.txt");
+    const Result result = RunZerith({"match", "--set-file", missing, picture_});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(missing.toStdString() + ": cannot open the set file"),
+              std::string::npos)
+        << result.err;
 }
 
 TEST_F(ImageCommands, BinarizeWritesTheMatchImage) {

@@ -1,0 +1,173 @@
+#include "MatchCommand.h"
+
+#include "Arguments.h"
+#include "DeviationSet.h"
+#include "ImageFile.h"
+#include "colour.h"
+
+#include <QString>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+
+namespace cli {
+namespace {
+
+std::string ReadSetFile(const std::string& name, std::istream& in) {
+    if (name == "-") {
+        std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) {
+            throw InputFileError("standard input: cannot read the set");
+        }
+        return content;
+    }
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        throw InputFileError(name + ": cannot open the set file");
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) {
+        throw InputFileError(name + ": cannot read the set file");
+    }
+    return content.str();
+}
+
+// The counts of every text of the set, in the set's order. Equal texts are counted once and
+// share the numbers.
+struct SetCounts {
+    std::vector<std::uint64_t> inside; // or all, without a target
+    std::vector<std::uint64_t> outside;
+    std::uint64_t anyInside = 0;
+    std::uint64_t anyOutside = 0;
+};
+
+SetCounts CountSet(const colour::ImageView& view, const std::vector<std::string>& set,
+                   const std::optional<colour::PixelRect>& target) {
+    const std::vector<std::string> distinct = colour::WithoutDuplicates(set);
+    const std::vector<colour::TColorFw> ranges = colour::ToColorFws(distinct);
+    std::unordered_map<std::string_view, std::size_t> place;
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        place.emplace(distinct[i], i);
+    }
+    const colour::CountOptions options{.threads = 0};
+    colour::TargetCounts counts;
+    if (target) {
+        counts = colour::CountMatchesByTarget(view, ranges, *target, options);
+    } else {
+        counts.inside = colour::CountMatches(view, ranges, options);
+    }
+    SetCounts result;
+    result.anyInside = counts.inside.any;
+    result.anyOutside = counts.outside.any;
+    for (const std::string& text : set) {
+        const std::size_t i = place.at(text);
+        result.inside.push_back(counts.inside.perRange[i]);
+        if (target) {
+            result.outside.push_back(counts.outside.perRange[i]);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* out) {
+    const CommandLine line = ParseCommandLine(args, {"--set-file", "--target"});
+    const std::optional<std::string> setFile = line.option("--set-file");
+    std::optional<colour::PixelRect> target;
+    if (const auto text = line.option("--target")) {
+        target = ParseRect(*text);
+    }
+    std::vector<std::string> images;
+    std::vector<std::string> set;
+    if (setFile) {
+        if (line.positional.empty()) {
+            throw UsageError("expects at least one IMAGE");
+        }
+        images = line.positional;
+        set = ParseDeviationSetFile(ReadSetFile(*setFile, in),
+                                    *setFile == "-" ? "standard input"
+                                                    : "set file \"" + *setFile + "\"");
+    } else {
+        if (line.positional.size() < 2) {
+            throw UsageError("expects an IMAGE and a SET (or --set-file FILE and IMAGE...)");
+        }
+        if (line.positional.size() > 2) {
+            throw UsageError("unexpected argument \"" + line.positional[2] +
+                             "\" (several images go with --set-file)");
+        }
+        images = {line.positional[0]};
+        set = ParseDeviationSet(line.positional[1]);
+    }
+
+    // A picture that cannot be read is reported and skipped: the others are still counted.
+    int status = 0;
+    for (const std::string& name : images) {
+        QImage image;
+        try {
+            image = imageio::ToRgb888(imageio::LoadImageFile(QString::fromLocal8Bit(name)));
+        } catch (const imageio::ImageFileError& error) {
+            std::fprintf(stderr, "zerith match: %s\n", error.what());
+            status = 1;
+            continue;
+        }
+        const SetCounts counts = CountSet(imageio::ViewOf(image), set, target);
+        std::string block;
+        if (images.size() > 1) {
+            block += name + ":\n";
+        }
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            block += set[i] + " " + std::to_string(counts.inside[i]);
+            if (target) {
+                block += " " + std::to_string(counts.outside[i]);
+            }
+            block += '\n';
+        }
+        block += "all " + std::to_string(counts.anyInside);
+        if (target) {
+            block += " " + std::to_string(counts.anyOutside);
+        }
+        block += '\n';
+        std::fwrite(block.data(), 1, block.size(), out);
+    }
+    return status;
+}
+
+const char* const kMatchHelp =
+    R"(Usage: zerith match IMAGE SET [--target X1,Y1,X2,Y2]
+       zerith match --set-file FILE IMAGE... [--target X1,Y1,X2,Y2]
+
+For each deviation text of the set, in order, prints the text and the number of pixels of
+the image it matches; then "all" and the number of pixels matched by at least one (a pixel
+inside several ranges counts once).
+
+  --set-file FILE      read the set from FILE ("-": standard input) instead of the command
+                       line; there blanks around "|" and line breaks between texts are
+                       allowed, each text must still be six hex digits, "-" and six more
+  --target X1,Y1,X2,Y2 the rectangle where the set should match (two corners in any order,
+                       both included, as for harvest --rect): every line then carries two
+                       numbers, the pixels inside the target and those outside it (false
+                       matches)
+
+With several images each image's block starts with a line holding its name and a ":", and
+ends with its own "all" line. An image that cannot be read is reported on standard error and
+skipped, and the exit status is then 1.
+
+  zerith match shot.png '1E90FF-080A0C|FFFFFF-000000'
+      1E90FF-080A0C 1520
+      FFFFFF-000000 38
+      all 1551
+  zerith match --set-file set.txt --target 10,10,60,40 a.png b.png
+      a.png:
+      1E90FF-080A0C 1500 20
+      ...
+      all 1530 21
+      b.png:
+      ...
+)";
+
+} // namespace cli

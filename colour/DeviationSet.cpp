@@ -1,0 +1,304 @@
+// Reading and writing deviation sets, typed numbers and pasted colours; counting by target.
+
+#include "DeviationSet.h"
+
+#include "HexDigits.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+namespace colour {
+
+namespace {
+
+bool isHexRun(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return detail::hexDigitValue(c) >= 0; });
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+template <typename Visit> void forEachPart(std::string_view text, char separator, Visit visit) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        visit(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) {
+            return;
+        }
+        start = end + 1;
+    }
+}
+
+// The lines of a text, split at "\n", "\r\n" or a lone "\r".
+template <typename Visit> void forEachLine(std::string_view text, Visit visit) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            visit(text.substr(start));
+            return;
+        }
+        visit(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') {
+            ++start;
+        }
+    }
+}
+
+std::string checkedDeviationText(std::string_view token) {
+    if (!IsDeviationText(token)) {
+        throw SetTextError(SetTextError::Kind::BadDeviationText, std::string(token));
+    }
+    return UpperHex(token);
+}
+
+} // namespace
+
+SetTextError::SetTextError(Kind kind, std::string token)
+    : std::runtime_error(kind == Kind::NoText ? "no deviation text" : "bad text: " + token),
+      kind_(kind), token_(std::move(token)) {}
+
+bool IsColourText(std::string_view token) {
+    return token.size() == 6 && isHexRun(token);
+}
+
+bool IsDeviationText(std::string_view token) {
+    return token.size() == 13 && token[6] == '-' && isHexRun(token.substr(0, 6)) &&
+           isHexRun(token.substr(7));
+}
+
+std::string UpperHex(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'f') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ParseDeviationSetStrict(std::string_view text) {
+    std::vector<std::string> texts;
+    forEachPart(text, '|', [&](std::string_view part) {
+        if (part.empty()) {
+            throw SetTextError(SetTextError::Kind::EmptyPart, std::string(text));
+        }
+        texts.push_back(checkedDeviationText(part));
+    });
+    return texts;
+}
+
+std::vector<std::string> ParseDeviationSetLenient(std::string_view text) {
+    std::vector<std::string> texts;
+    forEachLine(text, [&](std::string_view rawLine) {
+        std::string_view line = trimBlanks(rawLine);
+        // A set wrapped over several lines keeps its "|" at the break, on either side.
+        if (line.starts_with('|')) {
+            line = trimBlanks(line.substr(1));
+        }
+        if (line.ends_with('|')) {
+            line = trimBlanks(line.substr(0, line.size() - 1));
+        }
+        if (line.empty()) {
+            return;
+        }
+        forEachPart(line, '|', [&](std::string_view part) {
+            part = trimBlanks(part);
+            if (part.empty()) {
+                throw SetTextError(SetTextError::Kind::EmptyPart, std::string(trimBlanks(rawLine)));
+            }
+            texts.push_back(checkedDeviationText(part));
+        });
+    });
+    if (texts.empty()) {
+        throw SetTextError(SetTextError::Kind::NoText, {});
+    }
+    return texts;
+}
+
+std::string JoinDeviationSet(std::span<const std::string> texts) {
+    std::string set;
+    for (const std::string& text : texts) {
+        if (!set.empty()) {
+            set += '|';
+        }
+        set += text;
+    }
+    return set;
+}
+
+std::vector<std::string> ParseColourTexts(std::string_view text) {
+    std::vector<std::string> colours;
+    std::size_t start = 0;
+    constexpr std::string_view separators = " \t\r\n,;|";
+    while (start < text.size()) {
+        start = text.find_first_not_of(separators, start);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        std::size_t end = text.find_first_of(separators, start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view token = text.substr(start, end - start);
+        std::string_view digits = token;
+        if (digits.starts_with('#')) {
+            digits.remove_prefix(1);
+        } else if (digits.starts_with("0x") || digits.starts_with("0X")) {
+            digits.remove_prefix(2);
+        }
+        if (!IsColourText(digits)) {
+            throw SetTextError(SetTextError::Kind::BadColourText, std::string(token));
+        }
+        colours.push_back(UpperHex(digits));
+        start = end;
+    }
+    if (colours.empty()) {
+        throw SetTextError(SetTextError::Kind::NoText, {});
+    }
+    return colours;
+}
+
+std::optional<std::int32_t> ParseDecimalInt32(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > limit) {
+            return std::nullopt;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+ChannelRanges ToleranceRanges(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t tR,
+                              std::int32_t tG, std::int32_t tB) {
+    auto clamp32 = [](std::int64_t value) {
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
+    };
+    auto around = [&](std::int32_t centre, std::int32_t tolerance, std::int32_t& min,
+                      std::int32_t& max) {
+        max = clamp32(std::int64_t{centre} + tolerance);
+        min = clamp32(std::max<std::int64_t>(std::int64_t{centre} - tolerance, 0));
+    };
+    ChannelRanges ranges;
+    around(r, tR, ranges.minr, ranges.maxr);
+    around(g, tG, ranges.ming, ranges.maxg);
+    around(b, tB, ranges.minb, ranges.maxb);
+    return ranges;
+}
+
+std::vector<TColorFw> ToColorFws(std::span<const std::string> deviationTexts) {
+    std::vector<TColorFw> ranges;
+    ranges.reserve(deviationTexts.size());
+    for (const std::string& text : deviationTexts) {
+        ranges.push_back(DeviationToColorFw(text));
+    }
+    return ranges;
+}
+
+std::vector<std::string> WithoutDuplicates(std::span<const std::string> texts) {
+    std::vector<std::string> once;
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& text : texts) {
+        if (seen.insert(text).second) {
+            once.push_back(text);
+        }
+    }
+    return once;
+}
+
+std::optional<PixelRect> ClipToImage(PixelRect rect, int width, int height) {
+    const PixelRect ordered{std::max(std::min(rect.x1, rect.x2), 0),
+                            std::max(std::min(rect.y1, rect.y2), 0),
+                            std::min(std::max(rect.x1, rect.x2), width - 1),
+                            std::min(std::max(rect.y1, rect.y2), height - 1)};
+    if (ordered.x1 > ordered.x2 || ordered.y1 > ordered.y2) {
+        return std::nullopt;
+    }
+    return ordered;
+}
+
+ImageView SubView(const ImageView& image, const PixelRect& clipped) {
+    return {clipped.x2 - clipped.x1 + 1, clipped.y2 - clipped.y1 + 1, image.stride,
+            image.row(clipped.y1) + static_cast<std::ptrdiff_t>(clipped.x1) * 3};
+}
+
+TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColorFw> ranges,
+                                  PixelRect target, CountOptions options) {
+    TargetCounts counts;
+    // Inside is counted on the target alone, outside as the whole minus inside: two passes at
+    // most, and the second only over the target.
+    counts.outside = CountMatches(source, ranges, options);
+    counts.inside.perRange.assign(ranges.size(), 0);
+    if (source.empty()) {
+        return counts;
+    }
+    if (const std::optional<PixelRect> clipped = ClipToImage(target, source.width, source.height)) {
+        counts.inside = CountMatches(SubView(source, *clipped), ranges, options);
+    }
+    counts.outside.any -= counts.inside.any;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        counts.outside.perRange[i] -= counts.inside.perRange[i];
+    }
+    return counts;
+}
+
+void MarkFalseMatches(Image& match, PixelRect target, std::uint32_t rgb) {
+    if (match.empty()) {
+        return;
+    }
+    const std::optional<PixelRect> inside = ClipToImage(target, match.width(), match.height());
+    const std::uint8_t red = static_cast<std::uint8_t>(rgb >> 16);
+    const std::uint8_t green = static_cast<std::uint8_t>(rgb >> 8);
+    const std::uint8_t blue = static_cast<std::uint8_t>(rgb);
+    for (int y = 0; y < match.height(); ++y) {
+        std::uint8_t* pixel = match.row(y);
+        const bool rowInside = inside && y >= inside->y1 && y <= inside->y2;
+        for (int x = 0; x < match.width(); ++x, pixel += 3) {
+            const bool white = pixel[0] == 0xFF && pixel[1] == 0xFF && pixel[2] == 0xFF;
+            if (!white || (rowInside && x >= inside->x1 && x <= inside->x2)) {
+                continue;
+            }
+            pixel[0] = red;
+            pixel[1] = green;
+            pixel[2] = blue;
+        }
+    }
+}
+
+} // namespace colour

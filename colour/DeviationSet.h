@@ -1,0 +1,109 @@
+#pragma once
+// Deviation sets as scripts hold them: reading a set text exactly or laid out over lines,
+// writing one, reading typed numbers and pasted colours, and counting what a set matches in a
+// picture, in total and split by a target rectangle. Shared by the window and the zerith tool,
+// so that each of these rules exists once.
+
+#include "colour.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace colour {
+
+// A text that was refused, with the piece that is wrong.
+class SetTextError : public std::runtime_error {
+public:
+    enum class Kind {
+        BadDeviationText, // token() is not six hex digits, "-" and six more
+        BadColourText,    // token() is not a colour (six hex digits, "#" or "0x" before them)
+        EmptyPart,        // token() (the text, or its line) has nothing between two "|"
+        NoText,           // the text holds nothing but blanks and separators
+    };
+    SetTextError(Kind kind, std::string token);
+
+    Kind kind() const { return kind_; }
+    const std::string& token() const { return token_; }
+
+private:
+    Kind kind_;
+    std::string token_;
+};
+
+// Exactly six hexadecimal digits, either case.
+bool IsColourText(std::string_view token);
+// Exactly six hexadecimal digits, "-" and six more, either case.
+bool IsDeviationText(std::string_view token);
+// The text with a-f raised to A-F (our texts are always written in upper case).
+std::string UpperHex(std::string_view text);
+
+// A set text as a script holds it: deviation texts joined by "|", nothing else, no blanks, no
+// empty part. Returns the texts in upper case, in order, duplicates kept.
+std::vector<std::string> ParseDeviationSetStrict(std::string_view text);
+
+// The same tokens, laid out freely: blanks (spaces, tabs) around "|" and at either end, line
+// breaks between texts (a line break separates like "|", and a "|" at the end or start of a
+// line is the wrapping of one set over several lines), empty lines. Still an error: a token
+// that is not a deviation text, "||" within a line, and a text without any deviation text.
+std::vector<std::string> ParseDeviationSetLenient(std::string_view text);
+
+// The set text of `texts`: joined by "|", in order, without blanks; empty for no texts.
+std::string JoinDeviationSet(std::span<const std::string> texts);
+
+// Colours found in a pasted text: tokens separated by blanks, line breaks, ",", ";" or "|",
+// each six hex digits with an optional "#" or "0x" before them. Returned as colour texts
+// (upper case), in order. Any other token throws (BadColourText); nothing throws NoText.
+std::vector<std::string> ParseColourTexts(std::string_view text);
+
+// A decimal signed 32-bit integer: an optional "+" or "-", then digits, nothing else (no
+// blanks). Nothing when the text is anything else or out of range.
+std::optional<std::int32_t> ParseDecimalInt32(std::string_view text);
+
+// The channel ranges [c - t, c + t] around the colour (r, g, b): lower bounds raised to 0,
+// upper bounds not lowered to 255, worked out wide and held within 32 bits so that no
+// tolerance wraps a bound round.
+ChannelRanges ToleranceRanges(std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t tR,
+                              std::int32_t tG, std::int32_t tB);
+
+// The ranges of deviation texts, in order (read as DeviationToColorFw does).
+std::vector<TColorFw> ToColorFws(std::span<const std::string> deviationTexts);
+
+// The texts once each, in the order of first appearance.
+std::vector<std::string> WithoutDuplicates(std::span<const std::string> texts);
+
+// The rectangle with its corners ordered and cut to a width x height image; nothing when no
+// pixel of it lies in the image.
+std::optional<PixelRect> ClipToImage(PixelRect rect, int width, int height);
+
+// The part of an image inside an ordered rectangle that lies within it (see ClipToImage).
+ImageView SubView(const ImageView& image, const PixelRect& clipped);
+
+// Matches inside a target rectangle and outside it (false matches); a pixel is counted once
+// in "any" on either side, and inside + outside is what CountMatches gives for the whole image.
+struct TargetCounts {
+    MatchCounts inside;
+    MatchCounts outside;
+};
+
+struct CountOptions {
+    unsigned threads = 1; // 0 means: use every hardware thread
+};
+
+// CountMatches with the rows shared among threads.
+MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> ranges,
+                         CountOptions options);
+
+// The counts split by the target (corners in any order, both included, clipped to the image).
+TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColorFw> ranges,
+                                  PixelRect target, CountOptions options = {});
+
+// Paints the white pixels of a match image that lie outside the target in `rgb` (0xRRGGBB),
+// so that false matches stand out; pixels inside the target stay as they are.
+void MarkFalseMatches(Image& match, PixelRect target, std::uint32_t rgb = 0xFF0000);
+
+} // namespace colour

@@ -1,0 +1,293 @@
+#include "DeviationSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace colour;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// ---- Reading set texts ----------------------------------------------------------------------
+
+struct SetCase {
+    std::string text;
+    Texts strict;  // empty: refused
+    Texts lenient; // empty: refused
+    SetTextError::Kind kind = SetTextError::Kind::BadDeviationText;
+    std::string badToken; // what the refusal names (of the lenient reading)
+};
+
+SetCase Accepted(std::string text, Texts strict, Texts lenient) {
+    return {std::move(text), std::move(strict), std::move(lenient),
+            SetTextError::Kind::BadDeviationText, ""};
+}
+
+SetCase Refused(std::string text, SetTextError::Kind kind, std::string badToken) {
+    return {std::move(text), {}, {}, kind, std::move(badToken)};
+}
+
+void PrintTo(const SetCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+class SetTexts : public testing::TestWithParam<SetCase> {};
+
+TEST_P(SetTexts, StrictAndLenientReadingsAgreeOnTokens) {
+    const SetCase& c = GetParam();
+    if (c.strict.empty()) {
+        EXPECT_THROW(ParseDeviationSetStrict(c.text), SetTextError);
+    } else {
+        EXPECT_EQ(ParseDeviationSetStrict(c.text), c.strict);
+    }
+    if (c.lenient.empty()) {
+        try {
+            ParseDeviationSetLenient(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const SetTextError& error) {
+            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error.token(), c.badToken);
+        }
+    } else {
+        EXPECT_EQ(ParseDeviationSetLenient(c.text), c.lenient);
+    }
+}
+
+const Texts two{"1E90FF-080A0C", "000000-010101"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SetTexts,
+    testing::Values(Accepted("1e90ff-080a0c|000000-010101", two, two),
+                    Accepted("1E90FF-080A0C|1E90FF-080A0C", Texts(2, "1E90FF-080A0C"),
+                             Texts(2, "1E90FF-080A0C")),
+                    // Blanks and line breaks: only the lenient reading takes them.
+                    Accepted(" 1E90FF-080A0C | 000000-010101\t", {}, two),
+                    Accepted("1E90FF-080A0C\n000000-010101\n", {}, two),
+                    Accepted("1E90FF-080A0C|\r\n  |000000-010101", {}, two),
+                    Accepted("\n\n1E90FF-080A0C|\r000000-010101\n\n", {}, two),
+                    // Bad tokens are named as they stand, blanks cut off.
+                    Refused("1E90FF-080A0C|1E90FF:080A0C", SetTextError::Kind::BadDeviationText,
+                            "1E90FF:080A0C"),
+                    Refused("1E90FF-080A0C\n 1E90FF-080A0 ", SetTextError::Kind::BadDeviationText,
+                            "1E90FF-080A0"),
+                    Refused("1E90FF-080A0C 000000-010101", SetTextError::Kind::BadDeviationText,
+                            "1E90FF-080A0C 000000-010101"),
+                    Refused("\"1E90FF-080A0C\"", SetTextError::Kind::BadDeviationText,
+                            "\"1E90FF-080A0C\""),
+                    Refused("1E90FG-080A0C", SetTextError::Kind::BadDeviationText, "1E90FG-080A0C"),
+                    Refused("1E90FF-080A0C| |000000-010101", SetTextError::Kind::EmptyPart,
+                            "1E90FF-080A0C| |000000-010101"),
+                    Refused("", SetTextError::Kind::NoText, ""),
+                    Refused(" |\n\t", SetTextError::Kind::NoText, "")));
+
+TEST(SetTexts, StrictReadingNamesTheWholeTextForAnEmptyPart) {
+    for (const std::string text : {"|1E90FF-080A0C", "1E90FF-080A0C|", "A||B", ""}) {
+        try {
+            ParseDeviationSetStrict(text);
+            ADD_FAILURE() << text;
+        } catch (const SetTextError& error) {
+            if (text == "A||B") {
+                EXPECT_EQ(error.kind(), SetTextError::Kind::BadDeviationText) << text;
+                EXPECT_EQ(error.token(), "A");
+            } else {
+                EXPECT_EQ(error.kind(), SetTextError::Kind::EmptyPart) << text;
+                EXPECT_EQ(error.token(), text);
+            }
+        }
+    }
+}
+
+TEST(SetTexts, JoiningReadsBackToTheSameTexts) {
+    EXPECT_EQ(JoinDeviationSet(Texts{}), "");
+    EXPECT_EQ(JoinDeviationSet(Texts{"1E90FF-080A0C"}), "1E90FF-080A0C");
+    EXPECT_EQ(JoinDeviationSet(two), "1E90FF-080A0C|000000-010101");
+    EXPECT_EQ(ParseDeviationSetStrict(JoinDeviationSet(two)), two);
+    EXPECT_EQ(WithoutDuplicates(Texts{"B", "A", "B", "C", "A"}), (Texts{"B", "A", "C"}));
+}
+
+// ---- Pasted colours -------------------------------------------------------------------------
+
+TEST(ColourTexts, TakeTheUsualNotationsAndNameTheFirstBadToken) {
+    EXPECT_EQ(ParseColourTexts("#1E90FF 0x1e90ff\n1e90ff,0X000000;FFFFFF|abcdef\r\n"),
+              (Texts{"1E90FF", "1E90FF", "1E90FF", "000000", "FFFFFF", "ABCDEF"}));
+    for (const auto& [text, bad] :
+         std::vector<std::pair<std::string, std::string>>{{"1E90FF #1E90F", "#1E90F"},
+                                                          {"1E90FF0", "1E90FF0"},
+                                                          {"##1E90FF", "##1E90FF"},
+                                                          {"0x 1E90FF", "0x"},
+                                                          {"1E90FF-000000", "1E90FF-000000"},
+                                                          {"rgb(1,2,3)", "rgb(1"}}) {
+        try {
+            ParseColourTexts(text);
+            ADD_FAILURE() << text;
+        } catch (const SetTextError& error) {
+            EXPECT_EQ(error.kind(), SetTextError::Kind::BadColourText) << text;
+            EXPECT_EQ(error.token(), bad) << text;
+        }
+    }
+    EXPECT_THROW(ParseColourTexts(" \n,"), SetTextError);
+}
+
+// ---- Numbers and tolerances -----------------------------------------------------------------
+
+struct NumberCase {
+    std::string text;
+    std::optional<std::int32_t> value;
+};
+
+class DecimalNumbers : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(DecimalNumbers, AreSignAndDigitsWithinThirtyTwoBits) {
+    EXPECT_EQ(ParseDecimalInt32(GetParam().text), GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecimalNumbers,
+    testing::Values(NumberCase{"30", 30}, NumberCase{"-1", -1}, NumberCase{"+5", 5},
+                    NumberCase{"007", 7}, NumberCase{"2147483647", 2147483647},
+                    NumberCase{"-2147483648", INT32_MIN}, NumberCase{"2147483648", std::nullopt},
+                    NumberCase{"-2147483649", std::nullopt},
+                    NumberCase{"99999999999999999999", std::nullopt}, NumberCase{"", std::nullopt},
+                    NumberCase{"-", std::nullopt}, NumberCase{"+-1", std::nullopt},
+                    NumberCase{" 1", std::nullopt}, NumberCase{"1 ", std::nullopt},
+                    NumberCase{"1.5", std::nullopt}, NumberCase{"0x10", std::nullopt}));
+
+TEST(ToleranceRanges, RaiseLowerBoundsToZeroAndNeverWrap) {
+    const ChannelRanges around = ToleranceRanges(0x10, 0x80, 0xFF, 0x20, 0, 80);
+    EXPECT_EQ(around.minr, 0);
+    EXPECT_EQ(around.maxr, 0x30);
+    EXPECT_EQ(around.ming, 0x80);
+    EXPECT_EQ(around.maxg, 0x80);
+    EXPECT_EQ(around.minb, 0xFF - 80);
+    EXPECT_EQ(around.maxb, 0xFF + 80);
+    const ChannelRanges wide = ToleranceRanges(255, 0, 0, INT32_MAX, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(wide.maxr, INT32_MAX);
+    EXPECT_EQ(wide.minr, 0);
+    EXPECT_EQ(wide.ming, 0);
+}
+
+// ---- Counting by target ---------------------------------------------------------------------
+
+class TargetCounting : public testing::Test {
+protected:
+    // 7 x 5 pixels, the row number in red and the column in green, so every pixel differs.
+    void SetUp() override {
+        image_ = Image(7, 5);
+        for (int y = 0; y < image_.height(); ++y) {
+            for (int x = 0; x < image_.width(); ++x) {
+                std::uint8_t* p = image_.row(y) + 3 * x;
+                p[0] = static_cast<std::uint8_t>(y);
+                p[1] = static_cast<std::uint8_t>(x);
+                p[2] = 0;
+            }
+        }
+    }
+
+    // Counted one pixel at a time, the way a reader would check it by hand.
+    TargetCounts byHand(std::span<const TColorFw> ranges, PixelRect target) const {
+        TargetCounts counts;
+        counts.inside.perRange.assign(ranges.size(), 0);
+        counts.outside.perRange.assign(ranges.size(), 0);
+        const int xa = std::min(target.x1, target.x2), xb = std::max(target.x1, target.x2);
+        const int ya = std::min(target.y1, target.y2), yb = std::max(target.y1, target.y2);
+        for (int y = 0; y < image_.height(); ++y) {
+            for (int x = 0; x < image_.width(); ++x) {
+                const std::uint8_t* p = image_.row(y) + 3 * x;
+                MatchCounts& side =
+                    x >= xa && x <= xb && y >= ya && y <= yb ? counts.inside : counts.outside;
+                bool any = false;
+                for (std::size_t i = 0; i < ranges.size(); ++i) {
+                    if (ranges[i].contains(p[0], p[1], p[2])) {
+                        ++side.perRange[i];
+                        any = true;
+                    }
+                }
+                side.any += any;
+            }
+        }
+        return counts;
+    }
+
+    Image image_;
+};
+
+TEST_F(TargetCounting, SplitsEveryCountAndCountsAPixelOnce) {
+    // Rows 1..3 and columns 2..4, and an overlapping range of rows 0..2, columns 0..6.
+    const std::vector<TColorFw> ranges =
+        ToColorFws(Texts{"020300-010100", "010300-010300", "FF0000-000000"});
+    for (const PixelRect target :
+         {PixelRect{2, 1, 4, 3}, PixelRect{4, 3, 2, 1}, PixelRect{-5, -5, 0, 0},
+          PixelRect{6, 4, 100, 100}, PixelRect{10, 10, 20, 20}, PixelRect{-100, -100, 100, 100}}) {
+        const TargetCounts expected = byHand(ranges, target);
+        for (unsigned threads : {1u, 3u}) {
+            const TargetCounts counts =
+                CountMatchesByTarget(image_.view(), ranges, target, {threads});
+            EXPECT_EQ(counts.inside.perRange, expected.inside.perRange)
+                << target.x1 << "," << target.y1 << " threads " << threads;
+            EXPECT_EQ(counts.inside.any, expected.inside.any);
+            EXPECT_EQ(counts.outside.perRange, expected.outside.perRange);
+            EXPECT_EQ(counts.outside.any, expected.outside.any);
+        }
+    }
+    const TargetCounts whole = CountMatchesByTarget(image_.view(), ranges, {2, 1, 4, 3});
+    EXPECT_EQ(whole.inside.perRange, (std::vector<std::uint64_t>{9, 6, 0}));
+    EXPECT_EQ(whole.inside.any, 9u);
+    EXPECT_EQ(whole.outside.perRange, (std::vector<std::uint64_t>{0, 15, 0}));
+    EXPECT_EQ(whole.outside.any, 15u);
+}
+
+TEST(CountMatches, GivesTheSameOnAnyNumberOfThreadsAndAboveTheTableSize) {
+    // Large enough for the class tables, with more ranges than fit one mask word.
+    Image image(700, 400);
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < image.byteCount(); ++i) {
+        image.data()[i] = static_cast<std::uint8_t>(random() % 64);
+    }
+    std::vector<TColorFw> ranges;
+    for (int i = 0; i < 70; ++i) {
+        const int c = i % 64;
+        ranges.push_back({c + 3, c + 5, 63, c, c / 2, i % 7});
+    }
+    for (std::size_t count : {std::size_t{16}, std::size_t{64}, std::size_t{70}}) {
+        const std::span<const TColorFw> some(ranges.data(), count);
+        const MatchCounts one = CountMatches(image.view(), some);
+        for (unsigned threads : {0u, 2u, 5u}) {
+            const MatchCounts many = CountMatches(image.view(), some, {threads});
+            EXPECT_EQ(many.perRange, one.perRange) << count << " ranges, " << threads;
+            EXPECT_EQ(many.any, one.any);
+        }
+    }
+}
+
+TEST(MarkFalseMatches, PaintsOnlyWhitePixelsOutsideTheTarget) {
+    Image match(4, 3);
+    const auto set = [&](int x, int y, std::uint8_t v) {
+        std::uint8_t* p = match.row(y) + 3 * x;
+        p[0] = p[1] = p[2] = v;
+    };
+    set(0, 0, 255); // outside, white
+    set(1, 1, 255); // inside, white
+    set(3, 2, 255); // outside, white
+    set(2, 1, 0);   // inside, black
+    MarkFalseMatches(match, {2, 2, 1, 0});
+    const auto rgb = [&](int x, int y) {
+        const std::uint8_t* p = match.row(y) + 3 * x;
+        return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    };
+    EXPECT_EQ(rgb(0, 0), 0xFF0000u);
+    EXPECT_EQ(rgb(1, 1), 0xFFFFFFu);
+    EXPECT_EQ(rgb(3, 2), 0xFF0000u);
+    EXPECT_EQ(rgb(2, 1), 0x000000u);
+    EXPECT_EQ(rgb(3, 0), 0x000000u);
+    // A target beside the picture makes every match a false one.
+    MarkFalseMatches(match, {10, 10, 12, 12}, 0x00FF00);
+    EXPECT_EQ(rgb(1, 1), 0x00FF00u);
+    EXPECT_EQ(rgb(0, 0), 0xFF0000u) << "already marked pixels are no longer white";
+}
+
+} // namespace
