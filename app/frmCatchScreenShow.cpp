@@ -153,6 +153,7 @@ void TUCatchScreenShow::freezeScreen() {
     if (device.isEmpty())
         throw platform::ScreenError("the primary screen has no size");
     frozen_ = platform_.grabScreen(device).convertToFormat(QImage::Format_RGB888);
+    origin_ = device.topLeft();
 
     // Cover exactly the frozen picture: the primary screen, in this window's logical pixels.
     // Screens keep their device-pixel origin in logical coordinates; only sizes are scaled.

@@ -68,6 +68,8 @@ public:
     int run();
 
     const QImage& result() const { return result_; }
+    // Where the accepted selection lies on the desktop, in device pixels.
+    QRect resultScreenRect() const { return sel_.selection().translated(origin_); }
     const QImage& frozenPicture() const { return frozen_; }
     const CatchSelection& selectionState() const { return sel_; }
     // True once the keyboard is grabbed for this capture.
@@ -95,6 +97,8 @@ private:
     platform::Platform& platform_;
     CatchSelection sel_;
     QImage frozen_;
+    // The desktop position, in device pixels, of the frozen picture's top-left pixel.
+    QPoint origin_;
     QImage result_;
     // The last mouse event as the window got it, before the widget's copy was rounded.
     struct WindowMouse {

@@ -24,6 +24,7 @@
 #include <vector>
 
 class ColourListModel;
+class CoordinateReadout;
 class DeviationListModel;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -50,6 +51,8 @@ public:
     DeviationListModel& deviationList() const { return *lvpsModel; }
     // Where the checked set should match: the last region selected on the preview.
     MatchTarget& target() { return matchTarget; }
+    // The pointer's, the preview's and the last capture's screen coordinates.
+    CoordinateReadout& coordinates() const { return *coordinates_; }
 
     // The probe timer (150 ms) and the colour list's popup menu.
     QTimer* tmr1 = nullptr;
@@ -186,6 +189,7 @@ private:
     // The 300 x 300 desktop area centred on the pointer, and the area grabbed last.
     QRect MagnifierLocation;
     QRect LastLocation{0, 0, 0, 0};
+    CoordinateReadout* coordinates_ = nullptr;
     bool captureOpen_ = false;
     bool probeFailureShown_ = false;
     // -- end screen capture and probe (private) --

@@ -1,5 +1,6 @@
 // Screen capture, the live colour probe and the magnifier.
 
+#include "CoordinateReadout.h"
 #include "Platform.h"
 #include "Prompts.h"
 #include "ZerithApplication.h"
@@ -70,6 +71,7 @@ void enlargeNearest(const QImage& source, QImage& target) {
 
 void TFormMain::setupScreenCommands() {
     connect(btn1, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn1Click));
+    coordinates_ = new CoordinateReadout(*this, *grp2, *imgpreview);
 }
 
 void TFormMain::btn1Click() {
@@ -90,8 +92,10 @@ void TFormMain::btn1Click() {
         waitUntilOffScreen(*this);
         TUCatchScreenShow overlay(platform_);
         UCatchScreenShow = &overlay;
-        if (overlay.run() == QDialog::Accepted)
+        if (overlay.run() == QDialog::Accepted) {
             imgpreview->setPicture(overlay.result());
+            coordinates_->setCapturedRect(overlay.resultScreenRect());
+        }
     };
     // The window is back before the error box shows. The box is shown here rather than by the
     // application's guard: this runs inside the toolkit's event delivery (a click, the hotkey),
@@ -114,6 +118,7 @@ void TFormMain::tmr1Timer() {
         const std::optional<QPoint> pointer = platform_.cursorPos();
         if (!pointer)
             return;
+        coordinates_->showPointer(*pointer);
         std::uint32_t rgb = 0;
         try {
             rgb = platform_.pixelAt(*pointer);
