@@ -1,6 +1,7 @@
 #include "ImageCommands.h"
 
 #include "ImageFile.h"
+#include "ZerithApplication.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ public:
             box_ = std::make_unique<QProgressDialog>(
                 QCoreApplication::translate("HarvestPicture", "正在添加颜色，请稍候…"),
                 QCoreApplication::translate("HarvestPicture", "取消"), 0, steps, parent_);
-            box_->setWindowTitle(QCoreApplication::applicationName());
+            box_->setWindowTitle(ApplicationTitle());
             box_->setWindowModality(Qt::WindowModal);
             box_->setMinimumDuration(0);
             box_->setAutoClose(false);

@@ -1,10 +1,12 @@
 #include "Prompts.h"
 
+#include "ZerithApplication.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 void Prompts::message(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::information(parent, ApplicationTitle(), text);
 }
 
 bool Prompts::ask(QWidget* parent, const QString& question) {
@@ -14,7 +16,7 @@ bool Prompts::ask(QWidget* parent, const QString& question) {
 }
 
 void Prompts::error(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(parent, ApplicationTitle(), text);
 }
 
 namespace {

@@ -1,13 +1,17 @@
 #include "ZerithApplication.h"
 
 #include "Prompts.h"
+#include "ZerithVersion.h"
 
 #include <exception>
 
 ZerithApplication::ZerithApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // The application name rather than the display name: X11 window titles would otherwise get
-    // the display name appended to them.
-    setApplicationName(QString::fromUtf16(ApplicationTitle));
+    // The application name is the window class on X11 (docks match it against the desktop
+    // entry), so it stays plain ASCII; the title the user reads is ApplicationTitle(). No display
+    // name: X11 window titles would get it appended to them.
+    setApplicationName(QString::fromLatin1(ZerithWindowClass));
+    setApplicationVersion(QString::fromLatin1(ZerithVersion));
+    setDesktopFileName(QString::fromLatin1(ZerithAppId));
     setQuitOnLastWindowClosed(true);
 }
 
@@ -20,6 +24,10 @@ bool ZerithApplication::notify(QObject* receiver, QEvent* event) {
     }
     ReportHandlerError(failure);
     return false;
+}
+
+QString ApplicationTitle() {
+    return QStringLiteral("Zerith偏色计算器");
 }
 
 void ReportHandlerError(const QString& text) {

@@ -20,7 +20,7 @@ public:
 };
 
 // The application title: the caption of every plain message box and of the error box.
-inline constexpr const char16_t* ApplicationTitle = u"Zerith偏色计算器";
+QString ApplicationTitle();
 
 // Shows the default error box for a handler that failed with `text`.
 void ReportHandlerError(const QString& text);

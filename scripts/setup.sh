@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev clang-format
     xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick xdg-utils openbox
     fonts-wqy-microhei
+    dpkg-dev desktop-file-utils appstream libxml2-utils groff-base
 )
 
 missing=()

@@ -182,7 +182,7 @@ void MainLayoutTest::window() {
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(form->windowTitle().startsWith(QStringLiteral("Zerith偏色计算器V2.2【")));
     // The caption of the plain message boxes and of the error box.
-    QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Zerith偏色计算器"));
+    QCOMPARE(ApplicationTitle(), QStringLiteral("Zerith偏色计算器"));
     QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(form->windowIcon().availableSizes().size(), 5);
     QCOMPARE(form->tmr1->interval(), 150);

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a build tree, unpacks it into a scratch root and checks what a
+# user's system would get: the file list, the dependencies, the desktop entry and software-centre
+# data (with their standard validators), the icons, the manual page, and that the installed
+# window's X class is the one the desktop entry names.
+# Usage: check-deb.sh BUILD_DIR VERSION APP_ID
+set -euo pipefail
+build=$1
+version=$2
+app_id=$3
+
+scratch=$(mktemp -d)
+window_pid=
+cleanup() {
+    [[ -n $window_pid ]] && kill "$window_pid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    echo "FAIL: cpack -G DEB" >&2
+    exit 1
+fi
+debs=("$scratch"/out/*.deb)
+if ((${#debs[@]} != 1)) || [[ ! -f ${debs[0]} ]]; then
+    echo "FAIL: expected one .deb, got: ${debs[*]}" >&2
+    exit 1
+fi
+deb=${debs[0]}
+
+# ---- control fields ----
+[[ $(dpkg-deb -f "$deb" Package) == zerith ]] || fail "package name"
+[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "version $(dpkg-deb -f "$deb" Version)"
+[[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] || fail "architecture"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# One package name per alternative, without version constraints.
+mapfile -t depended < <(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep .)
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 fonts-wqy-microhei; do
+    printf '%s\n' "${depended[@]}" | grep -qx "$needed" || fail "Depends lacks $needed"
+done
+# Nothing that only building or testing needs.
+for name in "${depended[@]}"; do
+    case $name in
+    *-dev | *-dev-tools | cmake | ninja-build | build-essential | g++* | gcc* | libgtest* | libgmock* | \
+        libbenchmark* | libasan* | libubsan* | xvfb | xdotool | clang*)
+        fail "Depends names a build-only package: $name"
+        ;;
+    esac
+done
+
+# ---- file list ----
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+expected=(
+    usr/bin/ZerithCalculator
+    usr/bin/zerith
+    "usr/share/applications/$app_id.desktop"
+    "usr/share/metainfo/$app_id.metainfo.xml"
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    usr/share/man/man1/zerith.1
+    usr/share/doc/zerith/guide.html
+    usr/share/doc/zerith/cli.html
+    usr/share/doc/zerith/format.html
+    usr/share/doc/zerith/changes.html
+    usr/share/doc/zerith/style.css
+)
+for size in 16 24 32 48 256; do
+    expected+=("usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
+done
+for file in "${expected[@]}"; do
+    [[ -f $root/$file ]] || fail "missing /$file"
+done
+for exe in usr/bin/ZerithCalculator usr/bin/zerith; do
+    [[ -x $root/$exe ]] || fail "/$exe is not executable"
+done
+# Only the two programs go to bin, and everything lies under /usr.
+bins=$(cd "$root/usr/bin" && ls | sort | tr '\n' ' ')
+[[ $bins == "ZerithCalculator zerith " ]] || fail "unexpected programs in /usr/bin: $bins"
+outside=$(cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+[[ -z $outside ]] || fail "files outside /usr: $outside"
+# Each bitmap icon is as large as the folder it lies in says.
+for size in 16 24 32 48 256; do
+    icon=$root/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
+    [[ -f $icon ]] || continue
+    actual=$(identify -format '%wx%h' "$icon")
+    [[ $actual == "${size}x$size" ]] || fail "icon ${size}x$size is $actual"
+done
+xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "SVG icon"
+
+# ---- validators ----
+desktop=$root/usr/share/applications/$app_id.desktop
+if ! report=$(desktop-file-validate "$desktop" 2>&1); then
+    fail "desktop-file-validate: $report"
+elif grep -E ': (error|warning):' <<<"$report"; then
+    fail "desktop-file-validate reports problems"
+fi
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$root" >/dev/null || fail "appstreamcli validate-tree"
+
+entry() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
+exec_name=$(entry Exec)
+[[ -x $root/usr/bin/${exec_name%% *} ]] || fail "Exec=$exec_name is not an installed program"
+[[ $(entry Icon) == "$app_id" ]] || fail "Icon=$(entry Icon)"
+[[ -n $(sed -n 's/^Name\[zh_CN\]=//p' "$desktop") ]] || fail "no Chinese name"
+wm_class=$(entry StartupWMClass)
+[[ $wm_class =~ ^[A-Za-z0-9._-]+$ ]] || fail "StartupWMClass '$wm_class' is not plain ASCII"
+
+# ---- the installed programs ----
+man_warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$root/usr/share/man/man1/zerith.1" 2>&1)
+[[ -z $man_warnings ]] || fail "manual page: $man_warnings"
+grep -q '^\.SS match' "$root/usr/share/man/man1/zerith.1" || fail "manual page lacks the commands"
+[[ $("$root/usr/bin/zerith" ps 102030 142A3B) == 122535-020506 ]] || fail "installed zerith"
+
+if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
+    QT_QPA_PLATFORM=xcb "$root/usr/bin/ZerithCalculator" >"$scratch/window.log" 2>&1 &
+    window_pid=$!
+    if window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1) &&
+        [[ -n $window ]]; then
+        class=$(xprop -id "$window" WM_CLASS)
+        echo "$class"
+        [[ $class == "WM_CLASS(STRING) = \"ZerithCalculator\", \"$wm_class\"" ]] ||
+            fail "window class: $class (the desktop entry says $wm_class)"
+    else
+        cat "$scratch/window.log" >&2
+        fail "the installed window did not appear"
+    fi
+else
+    echo "no X display: the window class is not checked"
+fi
+
+if ((failures)); then
+    echo "$failures problem(s) with $(basename "$deb")" >&2
+    exit 1
+fi
+echo "$(basename "$deb"): all checks passed"
