@@ -44,6 +44,18 @@ QStringList Args(const std::vector<std::string>& args) {
     return list;
 }
 
+// The tool writes its lines the way the system's own console programs do: CRLF on Windows (the C
+// runtime's text mode, so a redirected file is one colour a line in any Windows editor, and
+// scripts there read either ending), LF elsewhere. Expected outputs are written with "\n".
+std::string Lines(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+        text.insert(at, 1, '\r');
+    }
+#endif
+    return text;
+}
+
 std::string Joined(const std::vector<std::string>& args) {
     std::string text;
     for (const std::string& arg : args) {
@@ -70,7 +82,7 @@ TEST_P(ColourCommands, PrintTheResult) {
     const ColourRun& run = GetParam();
     const Result result = RunZerith(Args(run.args), QByteArray::fromStdString(run.input));
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, run.output);
+    EXPECT_EQ(result.out, Lines(run.output));
     EXPECT_EQ(result.err, "");
 }
 
@@ -81,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColourRun{{"ps", "1e90ff"}, "", "1E90FF-000000\n"},
         ColourRun{{"ps", "000000", "FFFFFF"}, "", "7F7F7F-808080\n"},
         ColourRun{{"ps"}, "102030\n  142a3b\t\n", "122535-020506\n"},
+        // Colours from a file written on Windows.
+        ColourRun{{"ps"}, "102030\r\n142a3b\r\n", "122535-020506\n"},
         ColourRun{{"segments", "0A0A0A", "282828", "474747", "484848"},
                   "",
                   "191919-0F0F0F|474747-010101\n"},
@@ -225,32 +239,32 @@ protected:
 };
 
 TEST_F(ImageCommands, HarvestPrintsColoursInColumnOrder) {
-    EXPECT_EQ(RunZerith({"harvest", picture_}).out, "FF0000\n0000FF\n101010\n601010\n");
-    EXPECT_EQ(RunZerith({"harvest", bmp_}).out, "FF0000\n0000FF\n101010\n601010\n");
+    EXPECT_EQ(RunZerith({"harvest", picture_}).out, Lines("FF0000\n0000FF\n101010\n601010\n"));
+    EXPECT_EQ(RunZerith({"harvest", bmp_}).out, Lines("FF0000\n0000FF\n101010\n601010\n"));
     // Corners in any order, both included, clipped to the picture.
     EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "9,1,1,-5"}).out,
-              "FF0000\n101010\n601010\n");
-    EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "0,1,0,1"}).out, "0000FF\n");
+              Lines("FF0000\n101010\n601010\n"));
+    EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "0,1,0,1"}).out, Lines("0000FF\n"));
     EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "5,5,9,9"}).out, "");
 }
 
 TEST_F(ImageCommands, HarvestNearAColourNeverPrintsThatColour) {
     // 101010 is the near colour itself; 601010 lies 0x50 = 80 away in red.
     EXPECT_EQ(RunZerith({"harvest", picture_, "--near", "101010", "--tolerance", "80,0,0"}).out,
-              "601010\n");
+              Lines("601010\n"));
     EXPECT_EQ(RunZerith({"harvest", picture_, "--near", "101010", "--tolerance", "79,0,0"}).out,
               "");
     EXPECT_EQ(RunZerith({"harvest", picture_, "--near", "ff0000", "--tolerance", "0,0,0"}).out, "");
     const Result wide = RunZerith({"harvest", picture_, "--near", "000000", "--tolerance",
                                    "2147483647,2147483647,2147483647"});
-    EXPECT_EQ(wide.out, "FF0000\n0000FF\n101010\n601010\n") << wide.err;
+    EXPECT_EQ(wide.out, Lines("FF0000\n0000FF\n101010\n601010\n")) << wide.err;
 }
 
 TEST_F(ImageCommands, MatchCountsEachTextAndTheirUnion) {
     const Result result =
         RunZerith({"match", picture_, "ff0000-000000|FF0000-FF0000|101010-500000"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "FF0000-000000 3\nFF0000-FF0000 3\n101010-500000 2\nall 5\n");
+    EXPECT_EQ(result.out, Lines("FF0000-000000 3\nFF0000-FF0000 3\n101010-500000 2\nall 5\n"));
 }
 
 TEST_F(ImageCommands, MatchReadsTheSetFromAFileOrStandardInputLaidOutFreely) {
@@ -317,7 +331,7 @@ TEST_F(ImageCommands, BinarizeWritesTheMatchImage) {
     const QString out = Path("match.bmp");
     const Result result = RunZerith({"binarize", bmp_, "0000FF-000000|101010-000000", "-o", out});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "2 of 6 pixels match\n");
+    EXPECT_EQ(result.out, Lines("2 of 6 pixels match\n"));
     const QImage match(out);
     ASSERT_EQ(match.size(), QSize(3, 2));
     EXPECT_EQ(match.depth(), 32); // read back from a 24-bit file
@@ -331,7 +345,7 @@ TEST_F(ImageCommands, BinarizeWritesTheMatchImage) {
 
     const QString png = Path("match.png");
     EXPECT_EQ(RunZerith({"binarize", "--output=" + png, picture_, "FF0000-000000"}).out,
-              "3 of 6 pixels match\n");
+              Lines("3 of 6 pixels match\n"));
     EXPECT_EQ(QImage(png).pixel(1, 1), white);
 }
 

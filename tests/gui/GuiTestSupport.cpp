@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include <QDir>
 #include <QWidget>
 
 void RecordingPrompts::message(QWidget* /*parent*/, const QString& text) {
@@ -26,4 +27,17 @@ bool ShowActive(QWidget& window) {
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+void UseSystemFontsOffscreen() {
+#ifdef Q_OS_WIN
+    // On Windows the offscreen platform reads font files from one folder (Qt's own, which holds
+    // none) instead of asking the system: point it at the system's font folder, so the window
+    // is measured with the fonts a user has.
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR")) {
+        const QString root = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows"));
+        qputenv("QT_QPA_FONTDIR",
+                QDir::fromNativeSeparators(root + QStringLiteral("\\Fonts")).toUtf8());
+    }
+#endif
 }

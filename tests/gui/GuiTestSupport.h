@@ -33,8 +33,13 @@ public:
 // Puts a window on screen, makes it the active one and waits until it is.
 bool ShowActive(QWidget& window);
 
+// Lets Qt's offscreen platform find the fonts installed on the system (call before the
+// application object exists).
+void UseSystemFontsOffscreen();
+
 #define ZERITH_GUI_TEST_MAIN(TestObject)                                                           \
     int main(int argc, char** argv) {                                                              \
+        UseSystemFontsOffscreen();                                                                 \
         ZerithApplication app(argc, argv);                                                         \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

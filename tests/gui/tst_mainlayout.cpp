@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -206,7 +207,16 @@ void MainLayoutTest::window() {
 
 // What a person would see as a cut caption: a caption wider (or, wrapped, taller) than the
 // space its control gives it, with the font the window actually uses.
+// On Windows the layout is drawn for Tahoma, whose Chinese glyphs come from SimSun; every
+// Windows 10 and 11 machine has both, so the check runs there with them. wine has neither and
+// draws with stand-in fonts of other widths, which say nothing about what a Windows user sees:
+// the check is skipped there. Elsewhere it runs with the sans font the build installs.
 void MainLayoutTest::captionsFitTheirControls() {
+#ifdef Q_OS_WIN
+    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma")) ||
+        !QFontDatabase::hasFamily(QStringLiteral("SimSun")))
+        QSKIP("Tahoma or SimSun is not installed (wine ships neither)");
+#endif
     QVERIFY(ShowActive(*form));
     for (auto* button : form->findChildren<QPushButton*>()) {
         if (auto* wrapping = qobject_cast<WrapButton*>(button)) {
@@ -248,13 +258,15 @@ void MainLayoutTest::magnifierSquareIsFree() {
 }
 
 void MainLayoutTest::initialContentsAndFocus() {
-    QVERIFY(ShowActive(*form));
+    // Read before any event runs: once shown, the probe's first tick may fill edtrgb (on a slow
+    // machine showing the window can take longer than the 150 ms interval).
     QCOMPARE(form->lvys->model()->rowCount(), 0);
     QCOMPARE(form->lvps->model()->rowCount(), 0);
     QVERIFY(!form->imgpreview->hasPicture());
     QVERIFY(!form->img2->hasPicture());
     for (QLineEdit* empty : {form->edtys, form->edtps, form->edtrgb})
-        QVERIFY(empty->text().isEmpty());
+        QVERIFY2(empty->text().isEmpty(), qPrintable(empty->objectName()));
+    QVERIFY(ShowActive(*form));
     QCOMPARE(QApplication::focusWidget(), form->lvys);
     QVERIFY(form->tmr1->isActive());
 }
