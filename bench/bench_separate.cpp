@@ -1,0 +1,224 @@
+// Speed of separating a target from the rest of a 4K screen by colour, next to the
+// binarization of the same picture with the set it produces.
+//
+// The picture is 3840x2160: red follows the column, green the row, and blue is random within a
+// band of 16 values that climbs with the column, about a million distinct colours spread over
+// the whole blue axis. In its middle sits a 200x100 button: a blue face, a dark border, white
+// letters with a ramp of anti-aliasing shades between face and white; the face is a gentle
+// vertical gradient. Pure white and some of
+// the shades occur outside as well.
+//
+//   Separate/CountRegionColours  the pixels counted by colour, inside the target and outside.
+//   Separate/SeparateColours     the set computed from those two lists.
+//   Separate/SeparateRegion      both together: picture in, set out (target: < 200 ms).
+//   Separate/SeparateRegion/noise
+//                                a hard case: a 200x100 target cut out of the noise itself,
+//                                whose colours interleave with those just outside it.
+//   Binarize/BinarizeBitmap/1    the match image of the picture for that set, one thread.
+//   Binarize/BinarizeBitmap/all  the same on every hardware thread.
+
+#include "Separate.h"
+#include "colour.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace colour;
+
+constexpr int imageWidth = 3840;
+constexpr int imageHeight = 2160;
+constexpr PixelRect button{1800, 1000, 1999, 1099};
+constexpr PixelRect noise{600, 300, 799, 399};
+
+void setPixel(Image& image, int x, int y, std::uint32_t rgb) {
+    std::uint8_t* p = image.row(y) + 3 * x;
+    p[0] = static_cast<std::uint8_t>(rgb >> 16);
+    p[1] = static_cast<std::uint8_t>(rgb >> 8);
+    p[2] = static_cast<std::uint8_t>(rgb);
+}
+
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, int step, int steps) {
+    std::uint32_t result = 0;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        const int ca = static_cast<int>(a >> shift & 0xFF);
+        const int cb = static_cast<int>(b >> shift & 0xFF);
+        result |= static_cast<std::uint32_t>(ca + (cb - ca) * step / steps) << shift;
+    }
+    return result;
+}
+
+const Image& screen() {
+    static const Image image = [] {
+        Image result = Image::forOverwrite(imageWidth, imageHeight);
+        std::mt19937 random(2024);
+        for (int y = 0; y < imageHeight; ++y) {
+            std::uint8_t* p = result.row(y);
+            for (int x = 0; x < imageWidth; ++x, p += 3) {
+                p[0] = static_cast<std::uint8_t>(x * 256 / imageWidth);
+                p[1] = static_cast<std::uint8_t>(y * 256 / imageHeight);
+                p[2] = static_cast<std::uint8_t>((random() & 15) + (x / 240) * 16);
+            }
+        }
+        const std::uint32_t border = 0x1E3C64;
+        const std::uint32_t letters = 0xFFFFFF;
+        for (int y = button.y1; y <= button.y2; ++y) {
+            // The face brightens a little from top to bottom.
+            const std::uint32_t face = blend(0x3C78C8, 0x5A96E6, y - button.y1, 100);
+            for (int x = button.x1; x <= button.x2; ++x) {
+                const int u = x - button.x1;
+                const int v = y - button.y1;
+                std::uint32_t colour = face;
+                if (u < 2 || v < 2 || u > 197 || v > 97) {
+                    colour = border;
+                } else if (v >= 30 && v < 70 && u >= 40 && u < 160) {
+                    // Letter strokes: 6 pixels wide with 2-pixel soft edges on both sides.
+                    const int phase = (u - 40 + v / 4) % 12;
+                    const int ramp[12] = {0, 3, 9, 16, 16, 16, 16, 16, 16, 11, 5, 0};
+                    colour = blend(face, letters, std::min(ramp[phase] + (u * 7 + v) % 3, 16), 16);
+                }
+                setPixel(result, x, y, colour);
+            }
+        }
+        return result;
+    }();
+    return image;
+}
+
+const RegionColours& regionColours() {
+    static const RegionColours colours = CountRegionColours(screen().view(), button);
+    return colours;
+}
+
+const Separation& separation() {
+    static const Separation result = SeparateRegion(screen().view(), button);
+    return result;
+}
+
+void countRegionColours(benchmark::State& state) {
+    for (auto _ : state) {
+        RegionColours colours = CountRegionColours(screen().view(), button);
+        benchmark::DoNotOptimize(colours.outside.data());
+    }
+}
+
+void separateColours(benchmark::State& state) {
+    const RegionColours& colours = regionColours();
+    for (auto _ : state) {
+        Separation result = SeparateColours(colours.inside, colours.outside);
+        benchmark::DoNotOptimize(result.setText.data());
+    }
+}
+
+void separateRegion(benchmark::State& state) {
+    for (auto _ : state) {
+        Separation result = SeparateRegion(screen().view(), button);
+        benchmark::DoNotOptimize(result.setText.data());
+    }
+}
+
+void separateNoise(benchmark::State& state) {
+    for (auto _ : state) {
+        Separation result = SeparateRegion(screen().view(), noise);
+        benchmark::DoNotOptimize(result.setText.data());
+    }
+    const Separation result = SeparateRegion(screen().view(), noise);
+    state.counters["ranges"] = static_cast<double>(result.deviationTexts.size());
+    state.counters["covered%"] = 100.0 * static_cast<double>(result.targetPixelsCovered) /
+                                 static_cast<double>(result.targetPixels);
+}
+
+void binarize(benchmark::State& state, unsigned threads) {
+    BinarizeOptions options;
+    options.threads = threads;
+    const std::vector<std::string>& texts = separation().deviationTexts;
+    for (auto _ : state) {
+        Image match = BinarizeBitmap(screen().view(), texts, options);
+        benchmark::DoNotOptimize(match.data());
+    }
+}
+
+void binarizeOnOneThread(benchmark::State& state) {
+    binarize(state, 1);
+}
+void binarizeOnAllThreads(benchmark::State& state) {
+    binarize(state, 0);
+}
+
+BENCHMARK(countRegionColours)->Name("Separate/CountRegionColours")->Unit(benchmark::kMillisecond);
+BENCHMARK(separateColours)->Name("Separate/SeparateColours")->Unit(benchmark::kMillisecond);
+BENCHMARK(separateRegion)->Name("Separate/SeparateRegion")->Unit(benchmark::kMillisecond);
+BENCHMARK(separateNoise)->Name("Separate/SeparateRegion/noise")->Unit(benchmark::kMillisecond);
+BENCHMARK(binarizeOnOneThread)->Name("Binarize/BinarizeBitmap/1")->Unit(benchmark::kMillisecond);
+BENCHMARK(binarizeOnAllThreads)
+    ->Name("Binarize/BinarizeBitmap/all")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The usual console table, then the picture's figures and the ratios the target is read from.
+class SeparateReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0 ||
+                (run.run_type != Run::RT_Iteration && run.aggregate_name != "median")) {
+                continue;
+            }
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            auto [entry, added] = seconds_.try_emplace(run.run_name.function_name, seconds);
+            if (!added) {
+                entry->second = std::min(entry->second, seconds);
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const Separation& result = separation();
+        std::printf("\nPicture: %zu colours in the target, %zu outside\n",
+                    regionColours().inside.size(), regionColours().outside.size());
+        std::printf("Set (%zu ranges): %s\n", result.deviationTexts.size(), result.setText.c_str());
+        std::printf("Target pixels %llu, covered %llu; %zu shared colours left out; background "
+                    "pixels matched %llu\n",
+                    static_cast<unsigned long long>(result.targetPixels),
+                    static_cast<unsigned long long>(result.targetPixelsCovered),
+                    result.sharedColours.size(),
+                    static_cast<unsigned long long>(result.backgroundPixelsMatched));
+        const auto whole = seconds_.find("Separate/SeparateRegion");
+        if (whole != seconds_.end()) {
+            std::printf("  %-40s %8.2f ms   target < 200 ms\n", "Separate/SeparateRegion",
+                        whole->second * 1e3);
+            for (const char* base : {"Binarize/BinarizeBitmap/1", "Binarize/BinarizeBitmap/all"}) {
+                const auto b = seconds_.find(base);
+                if (b != seconds_.end()) {
+                    std::printf("  %-40s / %-28s = %6.2f\n", "Separate/SeparateRegion", base,
+                                whole->second / b->second);
+                }
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    SeparateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

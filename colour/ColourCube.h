@@ -1,0 +1,95 @@
+#pragma once
+// The colours of a picture laid out in the 256x256x256 colour cube, for asking quickly which of
+// them lie in a box; internal to the engine.
+
+#include "Separate.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace colour::detail {
+
+// Channel `c` (0 red, 1 green, 2 blue) of a colour given as 0xRRGGBB.
+inline int channelOf(std::uint32_t rgb, int c) {
+    return static_cast<int>((rgb >> (16 - 8 * c)) & 0xFF);
+}
+
+// Inclusive bounds per channel (red, green, blue), each within 0..255; a new box is empty.
+struct ColourBox {
+    std::array<int, 3> lo{256, 256, 256};
+    std::array<int, 3> hi{-1, -1, -1};
+
+    bool empty() const { return hi[0] < lo[0] || hi[1] < lo[1] || hi[2] < lo[2]; }
+    void include(std::uint32_t rgb) {
+        for (int c = 0; c < 3; ++c) {
+            const int v = channelOf(rgb, c);
+            lo[c] = v < lo[c] ? v : lo[c];
+            hi[c] = v > hi[c] ? v : hi[c];
+        }
+    }
+    void include(const ColourBox& other) {
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = other.lo[c] < lo[c] ? other.lo[c] : lo[c];
+            hi[c] = other.hi[c] > hi[c] ? other.hi[c] : hi[c];
+        }
+    }
+    bool contains(std::uint32_t rgb) const {
+        for (int c = 0; c < 3; ++c) {
+            const int v = channelOf(rgb, c);
+            if (v < lo[c] || v > hi[c]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool contains(const ColourBox& other) const {
+        for (int c = 0; c < 3; ++c) {
+            if (other.lo[c] < lo[c] || other.hi[c] > hi[c]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::uint64_t volume() const {
+        if (empty()) {
+            return 0;
+        }
+        return std::uint64_t(hi[0] - lo[0] + 1) * std::uint64_t(hi[1] - lo[1] + 1) *
+               std::uint64_t(hi[2] - lo[2] + 1);
+    }
+    friend bool operator==(const ColourBox&, const ColourBox&) = default;
+};
+
+// A set of colours with their pixel counts. One bit per colour answers "any colour in this
+// box" by whole 64-bit words along blue; a coarse bit per 8x8x8 block skips empty parts of the
+// cube and settles at once a box that wholly holds an occupied block.
+class ColourCube {
+public:
+    // `colours` ascending by colour, without duplicates or zero counts.
+    explicit ColourCube(std::vector<ColourCount> colours);
+
+    bool contains(std::uint32_t rgb) const {
+        return (bits_[rgb >> 6] >> (rgb & 63)) & 1; // 0xRRGGBB >> 6 = row * 4 + blue word
+    }
+    std::uint64_t countOf(std::uint32_t rgb) const;
+    bool anyIn(const ColourBox& box) const;
+    // The number of colours in the box; once past `limit`, some number past it.
+    std::uint64_t coloursIn(const ColourBox& box, std::uint64_t limit = ~std::uint64_t{0}) const;
+    std::uint64_t pixelsIn(const ColourBox& box) const;
+    std::span<const ColourCount> colours() const { return colours_; }
+
+private:
+    bool blockOccupied(int br, int bg, int bb) const {
+        const unsigned index = unsigned(br) << 10 | unsigned(bg) << 5 | unsigned(bb);
+        return (blocks_[index >> 6] >> (index & 63)) & 1;
+    }
+
+    std::vector<ColourCount> colours_;
+    std::vector<std::uint64_t> bits_;     // bit rgb: colour present
+    std::vector<std::uint64_t> blocks_;   // bit r>>3 << 10 | g>>3 << 5 | b>>3: block occupied
+    std::vector<std::uint32_t> rowStart_; // by red << 8 | green: first entry of colours_
+};
+
+} // namespace colour::detail
