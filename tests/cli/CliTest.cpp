@@ -195,6 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{{"match", "a.png", "1E90FF-080A0C", "--target", "1,2,3"},
                "",
                "bad rectangle \"1,2,3\""},
+        BadRun{{"separate"}, "", "expects an IMAGE"},
+        BadRun{{"separate", "a.png"}, "", "needs --target X1,Y1,X2,Y2"},
+        BadRun{{"separate", "a.png", "b.png", "--target", "0,0,1,1"},
+               "",
+               "unexpected argument \"b.png\""},
+        BadRun{{"separate", "a.png", "--target", "0,0,1"}, "", "bad rectangle \"0,0,1\""},
+        BadRun{{"separate", "a.png", "--target", "0,0,1,1", "--max-ranges", "0"},
+               "",
+               "bad range count \"0\""},
+        BadRun{{"separate", "a.png", "--target", "0,0,1,1", "--budget", "-1"},
+               "",
+               "bad budget \"-1\""},
         BadRun{{"binarize", "a.png", "1E90FF-080A0C"}, "", "needs -o OUT"},
         BadRun{{"binarize", "a.png", "1E90FF-080A0C", "-o", "out.jpg"},
                "",
@@ -203,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Help, EveryCommandHasItsOwnAndTheOverviewListsThemAll) {
     const Result overview = RunZerith({QStringLiteral("--help")});
     EXPECT_EQ(overview.exitCode, 0);
-    for (const char* name : {"ps", "segments", "harvest", "binarize", "match"}) {
+    for (const char* name : {"ps", "segments", "harvest", "binarize", "match", "separate"}) {
         EXPECT_NE(overview.out.find(std::string("  ") + name + " "), std::string::npos) << name;
         const Result help = RunZerith({QString::fromLatin1(name), QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << name;
@@ -315,6 +327,56 @@ TEST_F(ImageCommands, MatchOverSeveralPicturesGivesOneBlockEachAndSkipsUnreadabl
     // One picture through --set-file prints exactly what the positional form prints.
     EXPECT_EQ(RunZerith({"match", "--set-file", "-", picture_}, "0000FF-000000").out,
               RunZerith({"match", picture_, "0000FF-000000"}).out);
+}
+
+// Columns 1..2 are the target. Inside: 101010, 121212, 141414 and FFFFFF; outside: FFFFFF,
+// 181818, 131313 and 000000.
+class SeparateCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        const QRgb columns[4][2] = {{qRgb(255, 255, 255), qRgb(0x18, 0x18, 0x18)},
+                                    {qRgb(0x10, 0x10, 0x10), qRgb(255, 255, 255)},
+                                    {qRgb(0x12, 0x12, 0x12), qRgb(0x14, 0x14, 0x14)},
+                                    {qRgb(0, 0, 0), qRgb(0x13, 0x13, 0x13)}};
+        QImage image(4, 2, QImage::Format_RGB888);
+        for (int x = 0; x < 4; ++x) {
+            for (int y = 0; y < 2; ++y) {
+                image.setPixel(x, y, columns[x][y]);
+            }
+        }
+        picture_ = dir_.filePath(QStringLiteral("picture.png"));
+        ASSERT_TRUE(image.save(picture_));
+    }
+
+    QTemporaryDir dir_;
+    QString picture_;
+};
+
+TEST_F(SeparateCommand, PrintsTheSetThenOneFigureALine) {
+    // One range over 10..14 would catch 131313 from outside: 101010 and 121212 stay
+    // together, 141414 goes alone.
+    const Result result = RunZerith({"separate", picture_, "--target", "2,1,1,0"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, Lines("111111-010101|141414-000000\nranges 2\ntarget 4\ncovered 3\n"
+                                "outside 0\ncapped 0\nshared FFFFFF 1 1\n"));
+    EXPECT_EQ(result.err, "");
+
+    const Result capped =
+        RunZerith({"separate", picture_, "--target", "1,0,2,1", "--max-ranges", "1"});
+    EXPECT_EQ(capped.out, Lines("111111-010101\nranges 1\ntarget 4\ncovered 2\noutside 0\n"
+                                "capped 1\nshared FFFFFF 1 1\n"));
+    // A budget of one outside pixel buys pure white.
+    const Result budget = RunZerith({"separate", picture_, "--target", "1,0,2,1", "--budget", "1"});
+    EXPECT_EQ(budget.exitCode, 0) << budget.err;
+    EXPECT_NE(budget.out.find("outside 1"), std::string::npos) << budget.out;
+}
+
+TEST_F(SeparateCommand, ATargetBesideThePictureIsAnError) {
+    const Result result = RunZerith({"separate", picture_, "--target", "4,0,9,9"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("holds no pixel of the 4x2 image"), std::string::npos) << result.err;
 }
 
 TEST_F(ImageCommands, AMissingSetFileExitsWithOneAndNamesIt) {
