@@ -8,6 +8,7 @@
 #include "Prompts.h"
 #include "SwatchDelegate.h"
 #include "ZerithApplication.h"
+#include "ZerithVersion.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -67,6 +68,10 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     InitResources();
     setupUi(this);
     FormMain = this;
+    // The version and its date come from the build; the layout holds their places.
+    const QString version = QString::fromLatin1(ZerithVersion);
+    setWindowTitle(windowTitle().arg(version));
+    mmo1->setPlainText(mmo1->toPlainText().arg(version, QString::fromLatin1(ZerithReleaseDate)));
     setFont(WindowFont());
     setFixedSize(900, 622);
     setWindowIcon(ProgramIcon());
@@ -290,6 +295,8 @@ void TFormMain::setupColourList() {
     connect(N1, &QAction::triggered, this, Guarded(this, &TFormMain::N1Click));
     connect(N2, &QAction::triggered, this, Guarded(this, &TFormMain::btn5Click));
     connect(btn4, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn4Click));
+    // Enter in the colour edit adds the colour, as the button next to it does.
+    connect(edtys, &QLineEdit::returnPressed, this, Guarded(this, &TFormMain::btn4Click));
     connect(btn5, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn5Click));
     connect(imgpreview, &PreviewImage::pressed, this,
             Guarded(this, &TFormMain::imgpreviewMouseDown));

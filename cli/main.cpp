@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "Commands.h"
 #include "ImageFile.h"
+#include "ZerithVersion.h"
 
 #include <QCoreApplication>
 
@@ -29,7 +30,8 @@ void PrintOverview(std::FILE* out) {
         "\nA COLOUR is six hex digits (1E90FF); a deviation text is a colour, \"-\" and six\n"
         "hex digits of deviation (1E90FF-080A0C); a SET is deviation texts joined by \"|\"\n"
         "(quote it in the shell). Output is upper case.\n"
-        "Run \"zerith COMMAND --help\" for the details of one command.\n\n"
+        "Run \"zerith COMMAND --help\" for the details of one command,\n"
+        "\"zerith --version\" (or -V) for the version.\n\n"
         "Exit status: 0 success, 1 an image or set file cannot be read or written,\n"
         "2 bad usage or input (nothing is written).\n",
         out);
@@ -55,6 +57,10 @@ int Run(const std::vector<std::string>& args) {
     const std::string& name = args[0];
     if (name == "--help" || name == "-h" || name == "help") {
         PrintOverview(stdout);
+        return 0;
+    }
+    if (name == "--version" || name == "-V") {
+        std::printf("zerith %s\n", ZerithVersion);
         return 0;
     }
     const cli::Command* command = nullptr;

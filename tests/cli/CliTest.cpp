@@ -1,5 +1,7 @@
 // End-to-end runs of the real zerith binary: outputs, messages and exit codes.
 
+#include "ZerithVersion.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,19 @@ TEST(Help, EveryCommandHasItsOwnAndTheOverviewListsThemAll) {
         EXPECT_EQ(help.exitCode, 0) << name;
         EXPECT_EQ(help.out.rfind(std::string("Usage: zerith ") + name + " ", 0), 0u) << help.out;
     }
+}
+
+TEST(Version, BothSpellingsPrintTheBuildsVersionAndNothingElse) {
+    // The build's version, the one the window's caption and about box show too.
+    const std::string version = ZerithVersion;
+    ASSERT_TRUE(std::regex_match(version, std::regex("[0-9]+(\\.[0-9]+)+"))) << version;
+    for (const char* spelling : {"--version", "-V"}) {
+        const Result result = RunZerith({QString::fromLatin1(spelling)});
+        EXPECT_EQ(result.exitCode, 0) << spelling;
+        EXPECT_EQ(result.out, "zerith " + version + "\n") << spelling;
+        EXPECT_EQ(result.err, "") << spelling;
+    }
+    EXPECT_NE(RunZerith({QStringLiteral("--help")}).out.find("--version"), std::string::npos);
 }
 
 // ---- Image commands -------------------------------------------------------------------------

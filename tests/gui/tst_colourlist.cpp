@@ -70,26 +70,37 @@ private slots:
 void ColourListTest::typedColour_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("added"); // empty: the message instead
+    QTest::addColumn<int>("key");       // 0: a click on "<-添加颜色", else the key pressed
     QTest::newRow("lower case shows upper") << "1e90ff"
-                                            << "1E90FF";
+                                            << "1E90FF" << 0;
     QTest::newRow("blanks around") << "  1E90FF  "
-                                   << "1E90FF";
+                                   << "1E90FF" << 0;
     QTest::newRow("five characters") << "1E90F"
-                                     << "";
+                                     << "" << 0;
     QTest::newRow("seven characters") << "1E90FFF"
-                                      << "";
+                                      << "" << 0;
     QTest::newRow("not hex is kept") << "GHIJKL"
-                                     << "GHIJKL";
+                                     << "GHIJKL" << 0;
     QTest::newRow("empty") << ""
-                           << "";
+                           << "" << 0;
+    QTest::newRow("Return adds") << "1e90ff"
+                                 << "1E90FF" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter adds") << "00ff00"
+                                       << "00FF00" << int(Qt::Key_Enter);
+    QTest::newRow("Return on five characters") << "1E90F"
+                                               << "" << int(Qt::Key_Return);
 }
 
 void ColourListTest::typedColour() {
     QFETCH(QString, typed);
     QFETCH(QString, added);
+    QFETCH(int, key);
     form->edtys->setFocus();
     QTest::keyClicks(form->edtys, typed);
-    QTest::mouseClick(form->btn4, Qt::LeftButton);
+    if (key == 0)
+        QTest::mouseClick(form->btn4, Qt::LeftButton);
+    else
+        QTest::keyClick(form->edtys, Qt::Key(key));
     if (added.isEmpty()) {
         QCOMPARE(Rows(*form), QStringList());
         QCOMPARE(boxes->messages, QStringList{QStringLiteral("请输入要添加的颜色[6位RGB]！")});

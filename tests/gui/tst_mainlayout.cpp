@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
 #include "WrapButton.h"
+#include "ZerithVersion.h"
 #include "frmMain.h"
 
 #include <QDesktopServices>
@@ -72,6 +73,8 @@ private slots:
     void resultFieldIsNotSelectedOnFocus();
     void memoLines();
     void linksOpenTheShippedPages();
+    void terseControlsExplainThemselves_data();
+    void terseControlsExplainThemselves();
 };
 
 void MainLayoutTest::controlGeometryAndCaption_data() {
@@ -314,7 +317,14 @@ void MainLayoutTest::memoLines() {
                                            "2.点击添加颜色到列表[可以按区域添加]",
                                            "3.点击[计算最佳偏色并复制]，二值化区可以预览",
                                            "4.直接粘贴到代码使用", ""}));
-    QVERIFY(lines[9].contains(QStringLiteral("V2.2")));
+    // The about box and the caption show the build's version (the one `zerith --version`
+    // prints), which is V2.2.
+    const QString version = QString::fromLatin1(ZerithVersion);
+    QCOMPARE(version, QStringLiteral("2.2"));
+    QCOMPARE(lines[9],
+             QStringLiteral("最后更新：%1 V%2").arg(QLatin1String(ZerithReleaseDate), version));
+    QVERIFY(form->windowTitle().startsWith(QStringLiteral("Zerith偏色计算器V%1【").arg(version)));
+    QVERIFY(!form->windowTitle().contains(u'%'));
 }
 
 void MainLayoutTest::linksOpenTheShippedPages() {
@@ -338,6 +348,50 @@ void MainLayoutTest::linksOpenTheShippedPages() {
         QVERIFY(url.isLocalFile());
         QCOMPARE(QFileInfo(url.toLocalFile()).fileName(), pages[i]);
         QVERIFY2(QFileInfo::exists(url.toLocalFile()), qPrintable(url.toString()));
+    }
+}
+
+void MainLayoutTest::terseControlsExplainThemselves_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label"); // its caption label, which explains it the same way
+    QTest::addColumn<QString>("says");
+    QTest::newRow("interval") << "edtjiange"
+                              << "lbljiange"
+                              << "计算多段偏色";
+    QTest::newRow("red tolerance") << "edtR"
+                                   << "lbl2"
+                                   << "红色";
+    QTest::newRow("green tolerance") << "edtG"
+                                     << "lbl3"
+                                     << "绿色";
+    QTest::newRow("blue tolerance") << "edtB"
+                                    << "lbl4"
+                                    << "蓝色";
+    QTest::newRow("region harvest") << "btn12"
+                                    << ""
+                                    << "两个角";
+    QTest::newRow("whole harvest") << "btn10"
+                                   << ""
+                                   << "所有不同的颜色";
+    QTest::newRow("tolerance harvest") << "btn6"
+                                       << ""
+                                       << "第一个颜色";
+    QTest::newRow("export") << "btn13"
+                            << ""
+                            << "剪贴板";
+}
+
+void MainLayoutTest::terseControlsExplainThemselves() {
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(QString, says);
+    auto* control = form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QVERIFY2(control->toolTip().contains(says), qPrintable(control->toolTip()));
+    if (!label.isEmpty()) {
+        auto* caption = form->findChild<QWidget*>(label);
+        QVERIFY(caption);
+        QCOMPARE(caption->toolTip(), control->toolTip());
     }
 }
 
