@@ -100,6 +100,9 @@ public:
                      .arg(fileSize)
                      .arg(layout.pixelOffset + pixelBytes));
         }
+        if (layout.bitsPerPixel == 24 && layout.compression == kUncompressed) {
+            return ReadRgb24(layout);
+        }
         LoadPixelData(layout, pixelBytes);
         if (layout.headerSize != kCoreHeaderSize && layout.headerSize != kInfoHeaderSize &&
             layout.headerSize < 108) {
@@ -302,6 +305,50 @@ private:
         bytes_ = std::move(out);
         l.headerSize = kInfoHeaderSize;
         l.pixelOffset = offset;
+    }
+
+    // The common case of screenshots: 24-bit rows go straight from the file into the picture
+    // the engine reads, blue and red swapped on the way, with no copy of the whole file and no
+    // intermediate 32-bit picture. Rows are read in blocks small enough to stay in the cache.
+    QImage ReadRgb24(const BmpLayout& l) const {
+        const int width = static_cast<int>(l.width);
+        const int height = static_cast<int>(l.height);
+        QImage image(width, height, QImage::Format_RGB888);
+        if (image.isNull()) {
+            Fail(QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
+        }
+        if (l.headerSize != kCoreHeaderSize) {
+            image.setDotsPerMeterX(static_cast<std::int32_t>(ReadU32(bytes_, 38)));
+            image.setDotsPerMeterY(static_cast<std::int32_t>(ReadU32(bytes_, 42)));
+        }
+        if (!file_.seek(l.pixelOffset)) {
+            Fail(QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
+        }
+        const qint64 stride = l.rowStride();
+        const qint64 rowsPerBlock = std::max<qint64>(1, (qint64{1} << 18) / stride);
+        std::vector<char> block(static_cast<std::size_t>(rowsPerBlock * stride));
+        for (qint64 first = 0; first < l.height; first += rowsPerBlock) {
+            const qint64 rows = std::min(rowsPerBlock, l.height - first);
+            const qint64 bytes = rows * stride;
+            if (file_.read(block.data(), bytes) != bytes) {
+                Fail(QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
+            }
+            for (qint64 i = 0; i < rows; ++i) {
+                const qint64 fileRow = first + i;
+                const int y = static_cast<int>(l.topDown ? fileRow : l.height - 1 - fileRow);
+                const auto* in = reinterpret_cast<const unsigned char*>(block.data()) + i * stride;
+                SwapRedBlue(in, image.scanLine(y), width);
+            }
+        }
+        return image;
+    }
+
+    static void SwapRedBlue(const unsigned char* in, uchar* out, int width) {
+        for (int x = 0; x < width; ++x, in += 3, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
     }
 
     QImage DecodeWithQt() const {

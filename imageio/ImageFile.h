@@ -42,7 +42,8 @@ private:
 bool HasBmpExtension(const QString& path);
 
 // Loads an image file and returns it in the pixel format it was decoded to (Format_Mono or
-// Format_Indexed8 for palette BMPs, Format_RGB32 or Format_ARGB32 for 16/24/32-bit BMPs, whatever
+// Format_Indexed8 for palette BMPs, Format_RGB888 for uncompressed 24-bit BMPs, Format_RGB32 or
+// Format_ARGB32 for 16/32-bit BMPs, whatever
 // Qt chooses for other formats). A BMP file's bits per pixel are recorded on the picture (see
 // RecordedBmpDepth), so that saving it writes that depth again. Throws ImageFileError.
 QImage LoadImageFile(const QString& path);
