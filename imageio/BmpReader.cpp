@@ -10,6 +10,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace imageio::detail {
@@ -307,9 +310,10 @@ private:
         l.pixelOffset = offset;
     }
 
-    // The common case of screenshots: 24-bit rows go straight from the file into the picture
-    // the engine reads, blue and red swapped on the way, with no copy of the whole file and no
-    // intermediate 32-bit picture. Rows are read in blocks small enough to stay in the cache.
+    // The common case of screenshots. A 24-bit BMP row is padded to four bytes exactly as an
+    // RGB888 picture's row is, so the pixel data is read in one piece straight into the picture
+    // the engine reads (no copy of the whole file, no intermediate 32-bit picture); then the rows
+    // are put top-down and blue and red swapped, in place, on every core.
     QImage ReadRgb24(const BmpLayout& l) const {
         const int width = static_cast<int>(l.width);
         const int height = static_cast<int>(l.height);
@@ -317,38 +321,80 @@ private:
         if (image.isNull()) {
             Fail(QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
         }
+        if (image.bytesPerLine() != l.rowStride()) {
+            Fail(QStringLiteral("unexpected row layout of a 24-bit picture"));
+        }
         if (l.headerSize != kCoreHeaderSize) {
             image.setDotsPerMeterX(static_cast<std::int32_t>(ReadU32(bytes_, 38)));
             image.setDotsPerMeterY(static_cast<std::int32_t>(ReadU32(bytes_, 42)));
         }
-        if (!file_.seek(l.pixelOffset)) {
+        const qint64 pixelBytes = l.rowStride() * l.height;
+        if (!file_.seek(l.pixelOffset) ||
+            file_.read(reinterpret_cast<char*>(image.bits()), pixelBytes) != pixelBytes) {
             Fail(QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
         }
-        const qint64 stride = l.rowStride();
-        const qint64 rowsPerBlock = std::max<qint64>(1, (qint64{1} << 18) / stride);
-        std::vector<char> block(static_cast<std::size_t>(rowsPerBlock * stride));
-        for (qint64 first = 0; first < l.height; first += rowsPerBlock) {
-            const qint64 rows = std::min(rowsPerBlock, l.height - first);
-            const qint64 bytes = rows * stride;
-            if (file_.read(block.data(), bytes) != bytes) {
-                Fail(QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
-            }
-            for (qint64 i = 0; i < rows; ++i) {
-                const qint64 fileRow = first + i;
-                const int y = static_cast<int>(l.topDown ? fileRow : l.height - 1 - fileRow);
-                const auto* in = reinterpret_cast<const unsigned char*>(block.data()) + i * stride;
-                SwapRedBlue(in, image.scanLine(y), width);
+        const qsizetype stride = image.bytesPerLine();
+        uchar* const bits = image.bits();
+        auto row = [&](int y) { return bits + stride * y; };
+        if (l.topDown) {
+            ForRowRanges(height, [&](int first, int end) {
+                for (int y = first; y < end; ++y) {
+                    SwapRedBlue(row(y), width);
+                }
+            });
+        } else {
+            // Row y of the file is row height-1-y of the picture: swap the pairs.
+            ForRowRanges(height / 2, [&](int first, int end) {
+                for (int y = first; y < end; ++y) {
+                    SwapRowsSwappingRedBlue(row(y), row(height - 1 - y), width);
+                }
+            });
+            if (height % 2 != 0) {
+                SwapRedBlue(row(height / 2), width);
             }
         }
         return image;
     }
 
-    static void SwapRedBlue(const unsigned char* in, uchar* out, int width) {
-        for (int x = 0; x < width; ++x, in += 3, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
+    static void SwapRedBlue(uchar* p, int width) {
+        for (int x = 0; x < width; ++x, p += 3) {
+            std::swap(p[0], p[2]);
         }
+    }
+
+    static void SwapRowsSwappingRedBlue(uchar* a, uchar* b, int width) {
+        for (int x = 0; x < width; ++x, a += 3, b += 3) {
+            const uchar a0 = a[0], a1 = a[1], a2 = a[2];
+            a[0] = b[2];
+            a[1] = b[1];
+            a[2] = b[0];
+            b[0] = a2;
+            b[1] = a1;
+            b[2] = a0;
+        }
+    }
+
+    // Runs work(first, end) over [0, count) in nearly equal parts, one per hardware thread for
+    // large counts; the last part on the calling thread.
+    template <typename Work> static void ForRowRanges(int count, const Work& work) {
+        constexpr int kMinRowsPerThread = 64;
+        const int threads = static_cast<int>(
+            std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u,
+                                 static_cast<unsigned>(std::max(1, count / kMinRowsPerThread))));
+        std::vector<std::jthread> helpers;
+        auto start = [&](int part) {
+            return static_cast<int>(static_cast<qint64>(count) * part / threads);
+        };
+        for (int part = 0; part + 1 < threads; ++part) {
+            const int first = start(part);
+            const int end = start(part + 1);
+            try {
+                helpers.emplace_back([&work, first, end] { work(first, end); });
+            } catch (const std::system_error&) {
+                work(first, end);
+            }
+        }
+        work(start(threads - 1), count);
     }
 
     QImage DecodeWithQt() const {
