@@ -1,6 +1,7 @@
 #include "BmpReader.h"
 
 #include "ImageFile.h"
+#include "PictureBuffer.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -317,7 +318,7 @@ private:
     QImage ReadRgb24(const BmpLayout& l) const {
         const int width = static_cast<int>(l.width);
         const int height = static_cast<int>(l.height);
-        QImage image(width, height, QImage::Format_RGB888);
+        QImage image = NewPictureForOverwrite(width, height, QImage::Format_RGB888);
         if (image.isNull()) {
             Fail(QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
         }
