@@ -23,7 +23,7 @@
 //                            pixel and counts the new colours: the least any distinct-colour
 //                            scan can do.
 //   Harvest/HarvestColors    the whole image in column order, every new colour text handed to
-//                            a sink (target: within 2x of the row-order pass).
+//                            a sink (target: within 1.5x of the row-order pass).
 //   Deviation/CalcListPs     one deviation text over 1,000,000 colour texts (target: < 100 ms).
 //   Deviation/CalcMultiSegmentPs/<interval>
 //                            the segmented walk over the same texts sorted by luminance; an
@@ -336,7 +336,7 @@ public:
         ratio("Binarize/naive16", "Binarize/BinarizeBitmap16/1", ">= 10");
         ratio("Binarize/BinarizeBitmap16/portable", "Copy/memcpy", "");
         ratio("Binarize/opencv16", "Binarize/BinarizeBitmap16/1", "");
-        ratio("Harvest/HarvestColors", "Harvest/rowOrderBitmap", "<= 2");
+        ratio("Harvest/HarvestColors", "Harvest/rowOrderBitmap", "<= 1.5");
         limit("Deviation/CalcListPs", 0.1);
         limit("Deviation/CalcMultiSegmentPs/0", 0.1);
         limit("Deviation/CalcMultiSegmentPs/30", 0.1);

@@ -168,22 +168,45 @@ bool HarvestColors(const ImageView& image, PixelRect rect, SeenSet& seen,
     char text[6];
     for (int x0 = xa; x0 <= xb; x0 += stripWidth) {
         const int width = std::min(stripWidth, xb - x0 + 1);
-        for (int y = ya; y <= yb; ++y) {
-            if (y + rowsAhead <= yb) {
-                prefetch(image.row(y + rowsAhead) + static_cast<std::ptrdiff_t>(x0) * 3, width * 3);
+        int y = ya;
+        // Four rows at a time, so that each column of the buffer gets four neighbouring
+        // entries per visit instead of one: a quarter of the cache lines touched.
+        for (; y + 3 <= yb; y += 4) {
+            if (y + 3 + rowsAhead <= yb) {
+                for (int k = 0; k < 4; ++k) {
+                    prefetch(image.row(y + k + rowsAhead) + static_cast<std::ptrdiff_t>(x0) * 3,
+                             width * 3);
+                }
             }
+            const std::uint8_t* in[4];
+            for (int k = 0; k < 4; ++k) {
+                in[k] = image.row(y + k) + static_cast<std::ptrdiff_t>(x0) * 3;
+            }
+            std::uint32_t* out = strip.data() + (y - ya);
+            for (int c = 0; c + 1 < width; ++c, out += rows) {
+                for (int k = 0; k < 4; ++k) {
+                    out[k] = bitOfPixelWithSpare(in[k]);
+                    in[k] += 3;
+                }
+            }
+            // The last pixel of each piece is read bytewise: it may be the last of the image.
+            for (int k = 0; k < 4; ++k) {
+                out[k] = bitOfPixel(in[k]);
+            }
+        }
+        for (; y <= yb; ++y) {
             const std::uint8_t* in = image.row(y) + static_cast<std::ptrdiff_t>(x0) * 3;
             std::uint32_t* out = strip.data() + (y - ya);
-            // The last pixel of the piece is read bytewise: it may be the last of the image.
             for (int c = 0; c + 1 < width; ++c, in += 3, out += rows) {
                 *out = bitOfPixelWithSpare(in);
             }
             *out = bitOfPixel(in);
-            if (filter) {
-                for (int c = 0; c < width; ++c) {
-                    std::uint32_t& bit = strip[static_cast<std::size_t>(c) * rows + (y - ya)];
-                    bit = filter->admits(bit) ? bit : rejected;
-                }
+        }
+        if (filter) {
+            std::uint32_t* bit = strip.data();
+            std::uint32_t* const stripEnd = bit + static_cast<std::size_t>(width) * rows;
+            for (; bit != stripEnd; ++bit) {
+                *bit = filter->admits(*bit) ? *bit : rejected;
             }
         }
         const std::uint32_t* pixel = strip.data();
