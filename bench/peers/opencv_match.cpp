@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
             low[c] = centre - deviation;
             high[c] = centre + deviation;
         }
-        cv::inRange(image, cv::Scalar(low[2], low[1], low[0]), cv::Scalar(high[2], high[1], high[0]),
-                    mask);
+        cv::inRange(image, cv::Scalar(low[2], low[1], low[0]),
+                    cv::Scalar(high[2], high[1], high[0]), mask);
         std::printf("%s %d\n", text.c_str(), cv::countNonZero(mask));
         cv::bitwise_or(any, mask, any);
     }
