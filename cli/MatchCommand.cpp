@@ -120,16 +120,21 @@ int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* 
         if (images.size() > 1) {
             block += name + ":\n";
         }
+        // Appended piece by piece: GCC 12 at -O3 takes `" " + std::to_string(n)` for an
+        // overlapping copy and fails the build with a false -Wrestrict.
+        auto number = [&block](std::uint64_t n) { block.append(1, ' ').append(std::to_string(n)); };
         for (std::size_t i = 0; i < set.size(); ++i) {
-            block += set[i] + " " + std::to_string(counts.inside[i]);
+            block.append(set[i]);
+            number(counts.inside[i]);
             if (target) {
-                block += " " + std::to_string(counts.outside[i]);
+                number(counts.outside[i]);
             }
             block += '\n';
         }
-        block += "all " + std::to_string(counts.anyInside);
+        block.append("all");
+        number(counts.anyInside);
         if (target) {
-            block += " " + std::to_string(counts.anyOutside);
+            number(counts.anyOutside);
         }
         block += '\n';
         std::fwrite(block.data(), 1, block.size(), out);
