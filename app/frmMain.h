@@ -4,6 +4,7 @@
 // files by subject:
 //   frmMain.cpp          start-up, lifecycle, hotkeys, arrow-key nudge, links, colour list
 //   frmMainDeviation.cpp the deviation commands and the binarization preview
+//   frmMainSeparate.cpp  "排除背景", the set that separates the target from the rest
 //   frmMainImage.cpp     image files, drops and harvesting from the preview
 //   frmMainProbe.cpp     screen capture, the live probe and the magnifier
 // Connect handlers with Guarded(this, &TFormMain::handler) (ZerithApplication.h): an error a
@@ -38,6 +39,9 @@ extern bool IsSelectArea;
 
 namespace platform {
 class Platform;
+}
+namespace colour {
+struct Separation;
 }
 
 class TFormMain : public QWidget, public Ui::TFormMain {
@@ -89,6 +93,8 @@ public slots:
     void btn7Click();
     void btn8Click();
     void btn13Click();
+    // "排除背景": the set that matches the target's colours and nothing outside the target.
+    void ExcludeBackgroundClick();
 
     // -- image files and harvesting --
     // Open and save the preview's picture through dlgOpen1 / dlgSave1.
@@ -158,6 +164,8 @@ private:
     void lvysKeyDown(int key);
     // Puts what edtps shows on the clipboard, as the usage notes promise.
     void copyResult();
+    // The one message that ends "排除背景".
+    QString separationReport(const colour::Separation& result) const;
 
     platform::Platform& platform_;
     ColourListModel* lvysModel = nullptr;

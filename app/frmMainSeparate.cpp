@@ -1,0 +1,79 @@
+// "排除背景": the deviation set that matches the target's colours and nothing else on the
+// preview's picture, put into the deviation list in place of the rows checked before.
+
+#include "frmMain.h"
+
+#include "DeviationListModel.h"
+#include "ImageFile.h"
+#include "NumberInput.h"
+#include "Prompts.h"
+#include "Separate.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+
+namespace {
+
+// Colours listed by name in the report; the rest are only counted.
+constexpr std::size_t listedSharedColours = 10;
+
+} // namespace
+
+void TFormMain::ExcludeBackgroundClick() {
+    const std::optional<colour::PixelRect> target = matchTarget.pixelRect();
+    if (!target) {
+        prompts().message(this, tr("请先在图片上选择目标区域！"));
+        return;
+    }
+    colour::SeparateOptions options;
+    options.interval = ReadDecimalInt32(edtjiange->text(), QStringLiteral("间隔"));
+
+    colour::Separation result;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        // The same 24-bit reading of the picture as the binarization preview uses.
+        const QImage source = imageio::ToRgb888(imgpreview->picture());
+        result = colour::SeparateRegion(imageio::ViewOf(source), *target, options);
+
+        // The preview then shows exactly the new set; the earlier rows stay, unchecked.
+        if (!result.deviationTexts.empty()) {
+            for (int row = 0; row < lvpsModel->rowCount(); ++row)
+                lvpsModel->setChecked(row, false);
+            for (const std::string& text : result.deviationTexts)
+                lvpsModel->append(text);
+            edtps->setText(QString::fromStdString(result.setText));
+            copyResult();
+        }
+        btn8Click();
+    }
+    prompts().message(this, separationReport(result));
+}
+
+QString TFormMain::separationReport(const colour::Separation& result) const {
+    QString report;
+    if (result.deviationTexts.empty()) {
+        report = tr("目标内没有只在目标内出现的颜色，没有生成偏色。");
+    } else {
+        report = tr("生成 %1 段偏色，覆盖目标的 %2 / %3 个像素，目标外匹配 %4 个像素。")
+                     .arg(result.deviationTexts.size())
+                     .arg(result.targetPixelsCovered)
+                     .arg(result.targetPixels)
+                     .arg(result.backgroundPixelsMatched);
+    }
+    if (!result.sharedColours.empty()) {
+        report += u'\n' + tr("以下 %1 个颜色在目标外也出现，只凭颜色无法区分，已排除：")
+                              .arg(result.sharedColours.size());
+        const std::size_t listed = std::min(result.sharedColours.size(), listedSharedColours);
+        for (std::size_t i = 0; i < listed; ++i) {
+            const colour::SharedColour& shared = result.sharedColours[i];
+            report += u'\n' + tr("%1（目标内 %2 个像素，目标外 %3 个像素）")
+                                  .arg(QString::fromStdString(colour::RgbText(shared.rgb)))
+                                  .arg(shared.inside)
+                                  .arg(shared.outside);
+        }
+        if (result.sharedColours.size() > listed)
+            report += u'\n' + tr("……另有 %1 个颜色").arg(result.sharedColours.size() - listed);
+    }
+    return report;
+}

@@ -1,0 +1,116 @@
+// "排除背景": the set that matches the target's colours and nothing outside the target, put
+// into the deviation list and shown in the binarization preview.
+
+#include "DeviationListModel.h"
+#include "FakePlatform.h"
+#include "GuiTestSupport.h"
+#include "frmMain.h"
+
+#include <memory>
+
+namespace {
+
+constexpr QRgb Background = 0x102030;
+
+QStringList Deviations(const TFormMain& form) {
+    QStringList rows;
+    for (const auto& row : form.deviationList().rows())
+        rows << QString::fromStdString(row.caption) + (row.checked ? "" : " (unchecked)");
+    return rows;
+}
+
+// "W" for white, "." for black, "?" for anything else, one line per row.
+QStringList WhiteBlack(const QImage& match) {
+    QStringList lines;
+    for (int y = 0; y < match.height(); ++y) {
+        QString line;
+        for (int x = 0; x < match.width(); ++x) {
+            const QRgb pixel = match.pixel(x, y) & 0xFFFFFF;
+            line += pixel == 0xFFFFFF ? u'W' : pixel == 0 ? u'.' : u'?';
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+class SeparateTest : public QObject {
+    Q_OBJECT
+    platform::FakePlatform desktop;
+    std::unique_ptr<RecordingPrompts> boxes;
+    std::unique_ptr<TFormMain> form;
+
+    // An 8 x 4 picture of the background colour with the given pixels.
+    void showPicture(const QList<std::pair<QPoint, QRgb>>& pixels) {
+        QImage picture(8, 4, QImage::Format_RGB32);
+        picture.fill(Background);
+        for (const auto& [at, rgb] : pixels)
+            picture.setPixel(at, rgb);
+        form->imgpreview->setPicture(picture);
+    }
+
+private slots:
+    void init() {
+        boxes = std::make_unique<RecordingPrompts>();
+        form = std::make_unique<TFormMain>(desktop);
+        QVERIFY(ShowActive(*form));
+    }
+    void cleanup() {
+        form.reset();
+        boxes.reset();
+    }
+
+    void withoutATargetItSaysSoOnce() {
+        showPicture({});
+        form->deviationList().append("102030-000000");
+        form->ExcludeBackgroundClick();
+        QCOMPARE(boxes->shown, QStringList{"message: 请先在图片上选择目标区域！"});
+        QCOMPARE(Deviations(*form), QStringList{"102030-000000"});
+    }
+
+    void theNewSetMatchesTheTargetAndNothingElse() {
+        // The target is columns 2..5 of rows 1..2. C2C2C2 outside lies between the target's
+        // C0C0C0 and C4C4C4, so they need a range each; white occurs outside too.
+        showPicture({{{2, 1}, 0xC0C0C0},
+                     {{3, 1}, 0xC0C0C0},
+                     {{4, 1}, 0xC4C4C4},
+                     {{5, 1}, 0xFFFFFF},
+                     {{2, 2}, 0xFFFFFF},
+                     {{3, 2}, 0xC0C0C0},
+                     {{4, 2}, 0xC4C4C4},
+                     {{5, 2}, 0xFFFFFF},
+                     {{0, 0}, 0xFFFFFF},
+                     {{7, 3}, 0xC2C2C2}});
+        form->deviationList().append("102030-000000");
+        form->target().set(QRect(QPoint(2, 1), QPoint(5, 2)));
+        form->ExcludeBackgroundClick();
+
+        QCOMPARE(Deviations(*form),
+                 (QStringList{"102030-000000 (unchecked)", "C0C0C0-000000", "C4C4C4-000000"}));
+        QCOMPARE(form->edtps->text(), QString("C0C0C0-000000|C4C4C4-000000"));
+        QCOMPARE(WhiteBlack(form->img2->picture()),
+                 (QStringList{"........", "..WWW...", "...WW...", "........"}));
+        QCOMPARE(boxes->shown,
+                 QStringList{"message: 生成 2 段偏色，覆盖目标的 5 / 8 个像素，目标外匹配 0 "
+                             "个像素。\n以下 1 个颜色在目标外也出现，只凭颜色无法区分，已排除："
+                             "\nFFFFFF（目标内 3 个像素，目标外 1 个像素）"});
+    }
+
+    void aTargetOfSharedColoursOnlyAddsNothing() {
+        showPicture({{{1, 1}, 0xFFFFFF}, {{6, 3}, 0xFFFFFF}});
+        form->deviationList().append("102030-000000");
+        // Background and white, both also outside.
+        form->target().set(QRect(QPoint(0, 0), QPoint(1, 1)));
+        form->ExcludeBackgroundClick();
+        QCOMPARE(Deviations(*form), QStringList{"102030-000000"});
+        QCOMPARE(boxes->shown,
+                 QStringList{"message: 目标内没有只在目标内出现的颜色，没有生成偏色。\n以下 2 "
+                             "个颜色在目标外也出现，只凭颜色无法区分，已排除：\n102030（目标内 3 "
+                             "个像素，目标外 27 个像素）\nFFFFFF（目标内 1 个像素，目标外 1 "
+                             "个像素）"});
+    }
+};
+
+ZERITH_GUI_TEST_MAIN(SeparateTest)
+#include "tst_separate.moc"
