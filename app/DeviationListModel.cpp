@@ -1,26 +1,44 @@
 #include "DeviationListModel.h"
 
+#include <algorithm>
+
 int DeviationListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int DeviationListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : split_ ? 3 : 2;
 }
 
 QVariant DeviationListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return QString::fromStdString(row.caption);
-    case Qt::CheckStateRole:
-        return row.checked ? Qt::Checked : Qt::Unchecked;
-    default:
-        return {};
+    if (index.column() == CaptionColumn) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return QString::fromStdString(row.caption);
+        case Qt::CheckStateRole:
+            return row.checked ? Qt::Checked : Qt::Unchecked;
+        default:
+            return {};
+        }
     }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const auto found = hits_.find(row.caption);
+    if (found == hits_.end())
+        return {};
+    return QString::number(index.column() == HitsColumn ? found->second.inside
+                                                        : found->second.outside);
 }
 
 bool DeviationListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.row() >= rowCount() || role != Qt::CheckStateRole)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() != CaptionColumn ||
+        role != Qt::CheckStateRole)
         return false;
     setChecked(index.row(), value.value<Qt::CheckState>() == Qt::Checked);
     return true;
@@ -29,14 +47,25 @@ bool DeviationListModel::setData(const QModelIndex& index, const QVariant& value
 Qt::ItemFlags DeviationListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
-           Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags common =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return index.column() == CaptionColumn ? common | Qt::ItemIsUserCheckable : common;
 }
 
 QVariant DeviationListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0)
-        return QStringLiteral("偏色列表");
-    return QAbstractListModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        switch (section) {
+        case CaptionColumn:
+            return QStringLiteral("偏色列表");
+        case HitsColumn:
+            return tr("命中");
+        case FalseHitsColumn:
+            return tr("误匹配");
+        default:
+            break;
+        }
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 void DeviationListModel::append(std::string caption) {
@@ -46,13 +75,50 @@ void DeviationListModel::append(std::string caption) {
     endInsertRows();
 }
 
+void DeviationListModel::append(const std::vector<std::string>& captions) {
+    if (captions.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(captions.size()) - 1);
+    for (const std::string& caption : captions)
+        rows_.push_back({caption, true});
+    endInsertRows();
+}
+
 void DeviationListModel::setChecked(int row, bool checked) {
     Row& r = rows_.at(static_cast<std::size_t>(row));
     if (r.checked == checked)
         return;
     r.checked = checked;
-    const QModelIndex changed = index(row);
+    const QModelIndex changed = index(row, CaptionColumn);
     emit dataChanged(changed, changed, {Qt::CheckStateRole});
+}
+
+void DeviationListModel::setAllChecked(bool checked) {
+    if (rows_.empty())
+        return;
+    for (Row& row : rows_)
+        row.checked = checked;
+    emit dataChanged(index(0, CaptionColumn), index(rowCount() - 1, CaptionColumn),
+                     {Qt::CheckStateRole});
+}
+
+void DeviationListModel::removeRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [this](int row) { return row < 0 || row >= rowCount(); });
+    // Runs of neighbouring rows go in one step, from the last towards the first so that the
+    // earlier row numbers stay valid.
+    auto end = rows.end();
+    while (end != rows.begin()) {
+        auto first = end - 1;
+        while (first != rows.begin() && *(first - 1) == *first - 1)
+            --first;
+        beginRemoveRows({}, *first, *(end - 1));
+        rows_.erase(rows_.begin() + *first, rows_.begin() + *(end - 1) + 1);
+        endRemoveRows();
+        end = first;
+    }
 }
 
 void DeviationListModel::clear() {
@@ -61,4 +127,26 @@ void DeviationListModel::clear() {
     beginResetModel();
     rows_.clear();
     endResetModel();
+}
+
+void DeviationListModel::setHits(std::unordered_map<std::string, Hits> hits, bool splitByTarget) {
+    if (split_ != splitByTarget) {
+        if (splitByTarget) {
+            beginInsertColumns({}, FalseHitsColumn, FalseHitsColumn);
+            split_ = true;
+            endInsertColumns();
+        } else {
+            beginRemoveColumns({}, FalseHitsColumn, FalseHitsColumn);
+            split_ = false;
+            endRemoveColumns();
+        }
+    }
+    hits_ = std::move(hits);
+    if (!rows_.empty())
+        emit dataChanged(index(0, HitsColumn), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::DisplayRole});
+}
+
+void DeviationListModel::clearHits() {
+    setHits({}, false);
 }

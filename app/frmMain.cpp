@@ -116,6 +116,7 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     setupDeviationCommands();
     setupImageCommands();
     setupScreenCommands();
+    setupSetCheck();
 
     FormCreate();
     qApp->installEventFilter(this);

@@ -7,6 +7,7 @@
 //   frmMainSeparate.cpp  "排除背景", the set that separates the target from the rest
 //   frmMainImage.cpp     image files, drops and harvesting from the preview
 //   frmMainProbe.cpp     screen capture, the live probe and the magnifier
+//   frmMainSetCheck.cpp  the deviation list's menu, the lists' clipboard keys, hits and target
 // Connect handlers with Guarded(this, &TFormMain::handler) (ZerithApplication.h): an error a
 // handler raises then reaches the error box without travelling through the toolkit's code.
 
@@ -31,6 +32,7 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QFileDialog;
+class QLabel;
 class QMenu;
 class QPainter;
 
@@ -61,6 +63,8 @@ public:
     // The probe timer (150 ms) and the colour list's popup menu.
     QTimer* tmr1 = nullptr;
     QMenu* pm1 = nullptr;
+    // The deviation list's popup menu (built by setupDeviationListMenu).
+    QMenu* pm2 = nullptr;
 
 public slots:
     // -- window lifecycle, hotkeys and links --
@@ -122,6 +126,25 @@ public slots:
     void imgpreviewRegionPress(QPoint pixel);
     void imgpreviewMouseMove(QPoint pixel);
     // -- end image files and harvesting --
+
+    // -- checking a deviation set --
+    // Ctrl+V on the deviation list and its menu's "粘贴偏色文本": every deviation text of the
+    // clipboard's set text becomes a checked row and the preview refreshes. A bad token ends
+    // it in the error box with nothing added; false when the clipboard holds no text.
+    bool PasteDeviationSet();
+    void PasteDeviationSetClick();
+    // Ctrl+C on the deviation list: the selected rows' set text.
+    void CopySelectedDeviations();
+    void DeleteSelectedDeviations();
+    void CheckAllDeviations();
+    void UncheckAllDeviations();
+    // Ctrl+C and Ctrl+V on the colour list: the selected colours one per line; every colour of
+    // the clipboard's text (false when it holds no text).
+    void CopySelectedColours();
+    bool PasteColours();
+    // Lets go of the target and redraws a preview on show.
+    void ClearTarget();
+    // -- end checking a deviation set --
 
     // -- screen capture and probe --
     // One capture: hides this window, lets the user select a rectangle of the frozen primary
@@ -186,6 +209,19 @@ private:
     // The last region selected on the preview, until cleared or a new picture comes.
     MatchTarget matchTarget;
     // -- end image files and harvesting (private) --
+
+    // -- checking a deviation set (private) --
+    void setupSetCheck();
+    // The deviation list's popup menu pm2, built in one place.
+    void setupDeviationListMenu();
+    // The match image and the hits of `listed` (all rows' captions) for the `checked` ones.
+    void ShowMatch(const std::vector<std::string>& listed, const std::vector<std::string>& checked);
+    // After the user marked or cleared the target.
+    void TargetMarked();
+    QLabel* lblhits = nullptr;
+    QMenu* pm3 = nullptr;
+    QAction* actClearTarget = nullptr;
+    // -- end checking a deviation set (private) --
 
     // -- screen capture and probe (private) --
     void showProbedColour(std::uint32_t rgb);

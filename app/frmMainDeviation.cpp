@@ -49,7 +49,6 @@ void TFormMain::setupDeviationCommands() {
     lvps->setModel(lvpsModel);
     QHeaderView* columns = lvps->horizontalHeader();
     columns->setMinimumSectionSize(50);
-    columns->setStretchLastSection(true);
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     QHeaderView* rows = lvps->verticalHeader();
@@ -114,22 +113,18 @@ void TFormMain::btn8Click() {
     img2->repaint();
 
     const std::vector<DeviationListModel::Row> rows = lvpsModel->rows();
+    std::vector<std::string> listed;
     std::vector<std::string> checked;
+    listed.reserve(rows.size());
     PendingEvents pending;
     for (const DeviationListModel::Row& row : rows) {
+        listed.push_back(row.caption);
         if (row.checked)
             checked.push_back(row.caption);
         pending();
     }
-    const std::vector<std::string> ranges = colour::WithoutDuplicates(checked);
-    if (ranges.empty())
-        return;
-
-    // The same 24-bit reading of the picture as harvesting uses (palettes resolved, alpha
-    // dropped), so the preview matches exactly what a colour search would.
-    const QImage source = imageio::ToRgb888(imgpreview->picture());
-    img2->setPicture(
-        imageio::ToQImage(colour::BinarizeBitmap(imageio::ViewOf(source), ranges, {.threads = 0})));
+    // The match image (white, false matches outside a target red) and the hits of every row.
+    ShowMatch(listed, checked);
 }
 
 void TFormMain::btn13Click() {

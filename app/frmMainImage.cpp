@@ -265,6 +265,7 @@ void TFormMain::imgpreviewRegionPress(QPoint pixel) {
     // The rectangle also marks where the checked set should match, whether or not its colours
     // are added: marking the target is a reason of its own to select a region.
     matchTarget.set(area);
+    TargetMarked();
     if (!yes)
         return;
     const QImage picture = imgpreview->picture();

@@ -120,7 +120,8 @@ void MainLayoutTest::controlGeometryAndCaption_data() {
     row("lbl4", "grp2", {255, 169, 10, 13}, "B:");
     row("edtB", "grp2", {271, 166, 30, 21}, "80");
     row("btn6", "grp2", {135, 193, 188, 48}, "根据颜色列表第一个和RGB颜色偏差添加颜色到颜色列表");
-    row("lvps", "grp2", {329, 43, 160, 198}, "偏色列表");
+    // The hits column is there from the start; the false-match column only with a target.
+    row("lvps", "grp2", {329, 43, 160, 198}, "偏色列表|命中");
     row("btn7", "grp2", {495, 46, 90, 25}, "清空列表");
     row("btn8", "grp2", {495, 77, 90, 25}, "刷新二值化区");
     row("btn13", "grp2", {495, 108, 90, 61}, "生成色彩范围并复制到剪贴板");

@@ -1,8 +1,17 @@
-// Checking a deviation set against the preview: the target marked with the region selection.
+// Checking a deviation set against the preview: pasting a set into the deviation list, its
+// popup menu, the lists' clipboard keys, the hits per row and in total, and the target that
+// splits them into hits inside it and false matches outside it (red in the preview).
 
+#include "ColourListModel.h"
+#include "DeviationListModel.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
 #include "frmMain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
 
 #include <memory>
 
@@ -12,6 +21,30 @@ QImage Filled(int width, int height, QRgb rgb) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(rgb);
     return image;
+}
+
+// 6 x 2: the top row red, red, red, blue, blue, grey; the bottom row all grey.
+QImage Scene() {
+    QImage image = Filled(6, 2, qRgb(0x80, 0x80, 0x80));
+    for (int x = 0; x < 3; ++x)
+        image.setPixel(x, 0, qRgb(0xFF, 0, 0));
+    for (int x = 3; x < 5; ++x)
+        image.setPixel(x, 0, qRgb(0, 0, 0xFF));
+    return image;
+}
+
+// The match image as letters: W white, B black, R red.
+QStringList Pattern(const QImage& match) {
+    QStringList rows;
+    for (int y = 0; y < match.height(); ++y) {
+        QString row;
+        for (int x = 0; x < match.width(); ++x) {
+            const QRgb p = match.pixel(x, y) & 0xFFFFFF;
+            row += p == 0xFFFFFF ? u'W' : p == 0 ? u'B' : p == 0xFF0000 ? u'R' : u'?';
+        }
+        rows << row;
+    }
+    return rows;
 }
 
 } // namespace
@@ -33,17 +66,194 @@ class SetCheckTest : public QObject {
         click(second);
     }
 
+    QStringList deviations() const {
+        QStringList rows;
+        for (const auto& row : form->deviationList().rows())
+            rows << QString::fromStdString(row.caption) + (row.checked ? "" : " (unchecked)");
+        return rows;
+    }
+    QStringList colours() const {
+        QStringList rows;
+        for (const std::string& text : form->colourList().texts())
+            rows << QString::fromStdString(text);
+        return rows;
+    }
+    // Each row as "caption hits" or "caption hits false-hits".
+    QStringList hitColumns() const {
+        const QAbstractItemModel* model = form->lvps->model();
+        QStringList rows;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            rows << cells.join(u' ');
+        }
+        return rows;
+    }
+    QString total() const { return form->findChild<QLabel*>(QStringLiteral("lblhits"))->text(); }
+    QAction* action(const char* name) const {
+        QAction* found = form->findChild<QAction*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no action %s", name);
+        return found;
+    }
+    void keyOn(QWidget* list, Qt::Key key) {
+        list->setFocus();
+        QTest::keyClick(list, key, Qt::ControlModifier);
+    }
+    void selectRows(QAbstractItemView* list, std::initializer_list<int> rows) {
+        list->clearSelection();
+        for (int row : rows)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    void paste(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        keyOn(form->lvps, Qt::Key_V);
+    }
+
 private slots:
     void init() {
         boxes = std::make_unique<RecordingPrompts>();
         form = std::make_unique<TFormMain>(desktop);
         QVERIFY(ShowActive(*form));
-        form->imgpreview->setPicture(Filled(8, 6, 0x102030));
+        form->imgpreview->setPicture(Scene());
     }
     void cleanup() {
         form.reset();
         boxes.reset();
     }
+
+    // ---- pasting a set ----
+
+    void ctrlVOnTheDeviationListAddsCheckedRowsAndRefreshes() {
+        paste(QStringLiteral(" ff0000-000000 |\r\n0000FF-000000\n"));
+        QCOMPARE(boxes->shown, QStringList());
+        QCOMPARE(deviations(), (QStringList{"FF0000-000000", "0000FF-000000"}));
+        QCOMPARE(Pattern(form->img2->picture()), (QStringList{"WWWWWB", "BBBBBB"}));
+        QCOMPARE(hitColumns(), (QStringList{"FF0000-000000 3", "0000FF-000000 2"}));
+        QCOMPARE(total(), QStringLiteral("命中：5"));
+        // The menu's entry does the same, rows joining at the end.
+        QGuiApplication::clipboard()->setText(QStringLiteral("808080-000000"));
+        action("actPasteDeviationSet")->trigger();
+        QCOMPARE(deviations().last(), QStringLiteral("808080-000000"));
+        QCOMPARE(total(), QStringLiteral("命中：12"));
+    }
+
+    void aBadTokenAddsNothingAndIsNamedInOneBox_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("short") << "FF0000-000000|FF0000-00000"
+                               << "“FF0000-00000”";
+        QTest::newRow("no minus") << "FF0000 000000"
+                                  << "“FF0000 000000”";
+        QTest::newRow("empty part") << "FF0000-000000||0000FF-000000"
+                                    << "“FF0000-000000||0000FF-000000”";
+        QTest::newRow("quoted") << "\"FF0000-000000\""
+                                << "“\"FF0000-000000\"”";
+    }
+    void aBadTokenAddsNothingAndIsNamedInOneBox() {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        paste(text);
+        QCOMPARE(boxes->errors.size(), 1);
+        QVERIFY2(boxes->errors[0].contains(named), qPrintable(boxes->errors[0]));
+        QCOMPARE(boxes->shown.size(), 1);
+        QCOMPARE(deviations(), QStringList());
+        QVERIFY(!form->img2->hasPicture());
+    }
+
+    void ctrlVIsTheListsOwnOnlyWhileItHasTheFocus() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("FF0000-000000"));
+        keyOn(form->edtys, Qt::Key_V);
+        QCOMPARE(deviations(), QStringList());
+        keyOn(form->lvys, Qt::Key_V);
+        QCOMPARE(deviations(), QStringList());
+        QCOMPARE(boxes->errors.size(), 1); // the colour list refuses a deviation text
+        keyOn(form->lvps, Qt::Key_V);
+        QCOMPARE(deviations(), QStringList{"FF0000-000000"});
+    }
+
+    // ---- the menu ----
+
+    void theMenuDeletesChecksUnchecksAndCopies() {
+        paste(QStringLiteral("FF0000-000000|0000FF-000000|808080-000000|FF0000-000000"));
+        selectRows(form->lvps, {3, 1});
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        action("actCopySelectedDeviations")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("0000FF-000000|FF0000-000000"));
+        keyOn(form->lvps, Qt::Key_C);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("0000FF-000000|FF0000-000000"));
+
+        action("actUncheckAllDeviations")->trigger();
+        QCOMPARE(deviations(),
+                 (QStringList{"FF0000-000000 (unchecked)", "0000FF-000000 (unchecked)",
+                              "808080-000000 (unchecked)", "FF0000-000000 (unchecked)"}));
+        action("actCheckAllDeviations")->trigger();
+        QCOMPARE(deviations(),
+                 (QStringList{"FF0000-000000", "0000FF-000000", "808080-000000", "FF0000-000000"}));
+
+        action("actDeleteSelectedDeviations")->trigger();
+        QCOMPARE(deviations(), (QStringList{"FF0000-000000", "808080-000000"}));
+        QCOMPARE(Pattern(form->img2->picture()), (QStringList{"WWWBBW", "WWWWWW"}));
+        // The list's own popup holds all of them, the paste first.
+        auto* menu = form->findChild<QMenu*>(QStringLiteral("pm2"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().first(), action("actPasteDeviationSet"));
+    }
+
+    // ---- the colour list's keys ----
+
+    void ctrlCOnTheColourListCopiesEverySelectedColour() {
+        for (const char* c : {"102030", "405060", "708090"})
+            form->AddColorText(QString::fromLatin1(c));
+        selectRows(form->lvys, {2, 0});
+        keyOn(form->lvys, Qt::Key_C);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("102030\n708090\n"));
+    }
+
+    void ctrlVOnTheColourListAddsEveryColourOrNone_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("notations")
+            << "#1E90FF 0x1e90ff\n1e90ff" << QStringList{"1E90FF", "1E90FF", "1E90FF"} << "";
+        QTest::newRow("bad") << "1E90FF\n#1E90F" << QStringList() << "“#1E90F”";
+        QTest::newRow("deviation text") << "1E90FF-000000" << QStringList() << "“1E90FF-000000”";
+    }
+    void ctrlVOnTheColourListAddsEveryColourOrNone() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, added);
+        QFETCH(QString, named);
+        QGuiApplication::clipboard()->setText(text);
+        keyOn(form->lvys, Qt::Key_V);
+        QCOMPARE(colours(), added);
+        if (named.isEmpty()) {
+            QCOMPARE(boxes->shown, QStringList());
+        } else {
+            QCOMPARE(boxes->errors.size(), 1);
+            QVERIFY2(boxes->errors[0].contains(named), qPrintable(boxes->errors[0]));
+        }
+    }
+
+    // ---- hits ----
+
+    void everyRowShowsItsHitsAndTheTotalCountsAPixelOnce() {
+        paste(QStringLiteral("FF0000-000000|800000-7F0000|FF0000-000000|808080-000000"));
+        const QModelIndex last = form->lvps->model()->index(3, 0);
+        QVERIFY(form->lvps->model()->setData(last, Qt::Unchecked, Qt::CheckStateRole));
+        form->btn8Click();
+        // 800000-7F0000 covers red from 01 to FF with green and blue 0: the three red pixels.
+        QCOMPARE(hitColumns(), (QStringList{"FF0000-000000 3", "800000-7F0000 3", "FF0000-000000 3",
+                                            "808080-000000 7"}));
+        QCOMPARE(total(), QStringLiteral("命中：3"));
+        form->btn7Click();
+        QCOMPARE(total(), QString());
+    }
+
+    // ---- the target ----
 
     void theLastSelectedRegionIsTheTarget_data() {
         QTest::addColumn<bool>("answer");
@@ -53,25 +263,57 @@ private slots:
     void theLastSelectedRegionIsTheTarget() {
         QFETCH(bool, answer);
         QVERIFY(!form->target().isSet());
-        selectRegion({5, 4}, {1, 2}, answer);
-        QCOMPARE(form->target().area(), QRect(QPoint(1, 2), QPoint(5, 4)));
+        selectRegion({5, 1}, {1, 1}, answer);
+        QCOMPARE(form->target().area(), QRect(QPoint(1, 1), QPoint(5, 1)));
         selectRegion({3, 1}, {2, 1}, !answer);
         QCOMPARE(form->target().area(), QRect(QPoint(2, 1), QPoint(3, 1)));
     }
 
     void aSelectionLeftHalfWayKeepsTheTarget() {
-        selectRegion({1, 1}, {2, 2}, false);
+        selectRegion({1, 1}, {2, 1}, false);
         form->btn12Click();
-        click({4, 4});
+        click({4, 1});
         form->btn12Click();
-        QCOMPARE(form->target().area(), QRect(QPoint(1, 1), QPoint(2, 2)));
+        QCOMPARE(form->target().area(), QRect(QPoint(1, 1), QPoint(2, 1)));
     }
 
-    void aNewPictureClearsTheTarget() {
-        selectRegion({1, 1}, {2, 2}, false);
-        QVERIFY(form->target().isSet());
-        form->imgpreview->setPicture(Filled(8, 6, 0x405060));
+    void withATargetFalseMatchesAreRedAndCountedApart() {
+        paste(QStringLiteral("FF0000-000000|0000FF-000000"));
+        QCOMPARE(Pattern(form->img2->picture()), (QStringList{"WWWWWB", "BBBBBB"}));
+        // Columns 1..3 of the top row: red, red and blue inside; one red and one blue outside.
+        selectRegion({3, 1}, {1, 1}, false);
+        form->target().set(QRect(QPoint(1, 0), QPoint(3, 0)));
+        form->btn8Click();
+        QCOMPARE(Pattern(form->img2->picture()), (QStringList{"RWWWRB", "BBBBBB"}));
+        QCOMPARE(form->lvps->model()->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("误匹配"));
+        QCOMPARE(hitColumns(), (QStringList{"FF0000-000000 2 1", "0000FF-000000 1 1"}));
+        QCOMPARE(total(), QStringLiteral("目标内：3\n误匹配：2"));
+
+        // Cleared, the preview is black and white again at once.
+        action("actClearTarget")->trigger();
+        QCOMPARE(Pattern(form->img2->picture()), (QStringList{"WWWWWB", "BBBBBB"}));
+        QCOMPARE(form->lvps->model()->columnCount(), 2);
+        QCOMPARE(total(), QStringLiteral("命中：5"));
+    }
+
+    void markingTheTargetRedrawsAPreviewOnShow() {
+        paste(QStringLiteral("808080-000000"));
+        selectRegion({2, 1}, {5, 1}, false);
+        QCOMPARE(Pattern(form->img2->picture()), (QStringList{"BBBBBR", "RRWWWW"}));
+        QCOMPARE(total(), QStringLiteral("目标内：4\n误匹配：3"));
+    }
+
+    void aNewPictureClearsTheTargetAndTheNextRefreshIsBlackAndWhite() {
+        paste(QStringLiteral("808080-000000"));
+        selectRegion({2, 1}, {5, 1}, false);
+        form->imgpreview->setPicture(Filled(3, 1, qRgb(0x80, 0x80, 0x80)));
         QVERIFY(!form->target().isSet());
+        // Like any new picture, it shows in the binarization preview at the next refresh.
+        QCOMPARE(Pattern(form->img2->picture()), (QStringList{"BBBBBR", "RRWWWW"}));
+        form->btn8Click();
+        QCOMPARE(Pattern(form->img2->picture()), QStringList{"WWW"});
+        QCOMPARE(total(), QStringLiteral("命中：3"));
     }
 };
 
