@@ -124,81 +124,154 @@ namespace {
 // may still refuse it (not viewable yet, or another client's grab is ending).
 constexpr int keyboardRetryMs = 20;
 constexpr int keyboardRetryCount = 50;
+
+constexpr Qt::WindowFlags SurfaceFlags =
+    Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
+
+// The toolkit's screen for a monitor: the one that starts at the monitor's top-left pixel
+// (screens keep their device-pixel origin in logical coordinates; only sizes are scaled).
+const QScreen* ScreenAt(QPoint deviceTopLeft) {
+    for (const QScreen* candidate : QGuiApplication::screens())
+        if (candidate->geometry().topLeft() == deviceTopLeft)
+            return candidate;
+    return nullptr;
+}
+
+void PrepareSurface(QWidget& widget) {
+    widget.setMouseTracking(true);
+    widget.setCursor(Qt::CrossCursor);
+    widget.setAttribute(Qt::WA_OpaquePaintEvent);
+    widget.setAttribute(Qt::WA_NoSystemBackground);
+}
 } // namespace
 
+// The overlay's window on one more monitor: it shows that monitor's part of the frozen picture
+// and hands its mouse and keys to the overlay, which keeps the one selection.
+class CapturePane : public QWidget {
+public:
+    explicit CapturePane(TUCatchScreenShow& overlay)
+        : QWidget(&overlay, Qt::Tool | SurfaceFlags), overlay_(overlay) {
+        setObjectName(QStringLiteral("UCatchScreenShowPane"));
+        PrepareSurface(*this);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (const auto* surface = overlay_.surfaceOf(this))
+            overlay_.paintSurface(*surface, event);
+    }
+    void mousePressEvent(QMouseEvent* event) override { overlay_.mouseOn(this, event); }
+    void mouseMoveEvent(QMouseEvent* event) override { overlay_.mouseOn(this, event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { overlay_.mouseOn(this, event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { overlay_.mouseOn(this, event); }
+    void keyPressEvent(QKeyEvent* event) override { overlay_.keyPressEvent(event); }
+
+private:
+    TUCatchScreenShow& overlay_;
+};
+
 TUCatchScreenShow::TUCatchScreenShow(platform::Platform& platform, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::X11BypassWindowManagerHint),
-      platform_(platform) {
+    : QDialog(parent, Qt::Dialog | SurfaceFlags), platform_(platform) {
     setObjectName(QStringLiteral("UCatchScreenShow"));
     setModal(true);
-    setMouseTracking(true);
-    setCursor(Qt::CrossCursor);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
+    PrepareSurface(*this);
     keyboardRetry_.setInterval(keyboardRetryMs);
     connect(&keyboardRetry_, &QTimer::timeout, this, &TUCatchScreenShow::tryGrabKeyboard);
 }
+
+TUCatchScreenShow::~TUCatchScreenShow() = default;
 
 int TUCatchScreenShow::run() {
     freezeScreen();
     return exec();
 }
 
+std::vector<QWidget*> TUCatchScreenShow::monitorWindows() const {
+    std::vector<QWidget*> windows;
+    for (const Surface& surface : surfaces_)
+        windows.push_back(surface.widget);
+    return windows;
+}
+
 void TUCatchScreenShow::freezeScreen() {
     sel_.start();
     result_ = QImage();
     windowMouse_.reset();
-    const QRect device = platform_.primaryScreenRect();
-    if (device.isEmpty())
-        throw platform::ScreenError("the primary screen has no size");
-    frozen_ = platform_.grabScreen(device).convertToFormat(QImage::Format_RGB888);
-    origin_ = device.topLeft();
+    surfaces_.clear();
+    panes_.clear();
 
-    // Cover exactly the frozen picture: the primary screen, in this window's logical pixels.
-    // Screens keep their device-pixel origin in logical coordinates; only sizes are scaled.
-    const QScreen* screen = nullptr;
-    for (const QScreen* candidate : QGuiApplication::screens())
-        if (candidate->geometry().topLeft() == device.topLeft())
-            screen = candidate;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    pixelRatio_ = screen ? screen->devicePixelRatio() : 1.0;
-    const QSizeF logical = QSizeF(frozen_.size()) / pixelRatio_;
-    setGeometry(QRect(device.topLeft(), logical.toSize()));
-    setCursor(Qt::CrossCursor);
+    std::vector<QRect> monitors;
+    for (const QRect& monitor : platform_.monitorRects())
+        if (!monitor.isEmpty())
+            monitors.push_back(monitor);
+    if (monitors.empty())
+        throw platform::ScreenError("the desktop has no monitor");
+    // One picture of the whole desktop, read at once: every monitor shows the same moment.
+    QRect desktop;
+    for (const QRect& monitor : monitors)
+        desktop |= monitor;
+    frozen_ = platform_.grabScreen(desktop).convertToFormat(QImage::Format_RGB888);
+    origin_ = desktop.topLeft();
+
+    // Each window covers exactly its monitor, in its own logical pixels.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const QRect& monitor = monitors[i];
+        const QScreen* screen = ScreenAt(monitor.topLeft());
+        if (!screen)
+            screen = primary;
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        QWidget* widget = this;
+        if (i > 0) {
+            panes_.push_back(std::make_unique<CapturePane>(*this));
+            widget = panes_.back().get();
+        }
+        const QSizeF logical = QSizeF(monitor.size()) / ratio;
+        widget->setGeometry(QRect(monitor.topLeft(), logical.toSize()));
+        widget->setCursor(Qt::CrossCursor);
+        surfaces_.push_back({widget, monitor.topLeft() - origin_, ratio});
+    }
 }
 
-QPoint TUCatchScreenShow::picturePixel(const QMouseEvent* event) const {
+const TUCatchScreenShow::Surface* TUCatchScreenShow::surfaceOf(const QWidget* widget) const {
+    for (const Surface& surface : surfaces_)
+        if (surface.widget == widget)
+            return &surface;
+    return nullptr;
+}
+
+QPoint TUCatchScreenShow::picturePixel(const Surface& surface, const QMouseEvent* event) const {
     // Scaled, the widget's mouse positions are rounded to whole logical pixels, which cannot
     // name every device pixel; the window's own event still has the exact position.
     QPointF logical = event->position();
-    if (windowMouse_ && windowMouse_->timestamp == event->timestamp() &&
-        windowMouse_->type == event->type() &&
+    if (windowMouse_ && windowMouse_->window == surface.widget->windowHandle() &&
+        windowMouse_->timestamp == event->timestamp() && windowMouse_->type == event->type() &&
         (windowMouse_->position - logical).manhattanLength() <= 1.0)
         logical = windowMouse_->position;
-    const QPointF p = logical * pixelRatio_;
+    const QPointF p = logical * surface.ratio;
     // A hair of slack, so that a device pixel divided by the scale and multiplied back stays
     // itself.
     constexpr double slack = 1e-6;
     return QPoint(static_cast<int>(std::floor(p.x() + slack)),
-                  static_cast<int>(std::floor(p.y() + slack)));
+                  static_cast<int>(std::floor(p.y() + slack))) +
+           surface.offset;
 }
 
 bool TUCatchScreenShow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        if (qobject_cast<QWindow*>(watched)) {
             const auto* mouse = static_cast<const QMouseEvent*>(event);
-            windowMouse_ = WindowMouse{mouse->type(), mouse->timestamp(), mouse->position()};
-            break;
+            windowMouse_ =
+                WindowMouse{watched, mouse->type(), mouse->timestamp(), mouse->position()};
         }
-        default:
-            break;
-        }
+        break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -217,24 +290,35 @@ template <typename Change> void TUCatchScreenShow::changeFigures(Change&& change
     const std::vector<QRect> after = figureStrips();
     if (before == after)
         return;
-    QRegion dirty;
-    for (const auto* strips : {&before, &after})
-        for (const QRect& r : *strips)
-            dirty += QRectF(r.x() / pixelRatio_, r.y() / pixelRatio_, r.width() / pixelRatio_,
-                            r.height() / pixelRatio_)
-                         .toAlignedRect();
-    update(dirty);
+    for (const Surface& surface : surfaces_) {
+        QRegion dirty;
+        const qreal k = surface.ratio;
+        for (const auto* strips : {&before, &after}) {
+            for (const QRect& r : *strips) {
+                const QRect local = r.translated(-surface.offset);
+                dirty += QRectF(local.x() / k, local.y() / k, local.width() / k, local.height() / k)
+                             .toAlignedRect()
+                             .intersected(surface.widget->rect());
+            }
+        }
+        if (!dirty.isEmpty())
+            surface.widget->update(dirty);
+    }
 }
 
-void TUCatchScreenShow::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.scale(1.0 / pixelRatio_, 1.0 / pixelRatio_);
+void TUCatchScreenShow::paintSurface(const Surface& surface, QPaintEvent* event) {
+    QPainter painter(surface.widget);
+    const qreal k = surface.ratio;
+    // From here on the painter speaks pixels of the frozen picture.
+    painter.scale(1.0 / k, 1.0 / k);
+    painter.translate(-surface.offset);
     // The picture itself is never drawn on: each paint shows it clean and inverts the figures'
     // pixels on the way to the screen.
     for (const QRect& logical : event->region()) {
-        const QRect r = QRectF(logical.x() * pixelRatio_, logical.y() * pixelRatio_,
-                               logical.width() * pixelRatio_, logical.height() * pixelRatio_)
-                            .toAlignedRect();
+        const QRect r =
+            QRectF(logical.x() * k, logical.y() * k, logical.width() * k, logical.height() * k)
+                .toAlignedRect()
+                .translated(surface.offset);
         if (!frozen_.rect().contains(r))
             painter.fillRect(r, Qt::black);
         painter.drawImage(r.topLeft(), frozen_, r);
@@ -244,32 +328,60 @@ void TUCatchScreenShow::paintEvent(QPaintEvent* event) {
         painter.fillRect(strip, Qt::black);
 }
 
+void TUCatchScreenShow::paintEvent(QPaintEvent* event) {
+    if (const Surface* surface = surfaceOf(this))
+        paintSurface(*surface, event);
+}
+
+void TUCatchScreenShow::mouseOn(const QWidget* widget, QMouseEvent* event) {
+    const Surface* surface = surfaceOf(widget);
+    if (!surface)
+        return;
+    const QPoint pos = picturePixel(*surface, event);
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        changeFigures([&] { sel_.move(pos); });
+        break;
+    case QEvent::MouseButtonPress:
+        changeFigures([&] { sel_.press(pos); });
+        break;
+    case QEvent::MouseButtonRelease: {
+        bool ended = false;
+        changeFigures([&] { ended = sel_.release(pos); });
+        if (ended)
+            for (const Surface& s : surfaces_)
+                s.widget->setCursor(Qt::SizeAllCursor);
+        break;
+    }
+    case QEvent::MouseButtonDblClick: {
+        // Only the left button accepts; the second press of any double-click starts nothing.
+        if (event->button() != Qt::LeftButton || !sel_.canAccept())
+            return;
+        const QRect r = sel_.selection();
+        // Pixels beyond the frozen picture (a drag carried past every monitor) come out black.
+        result_ = r.isEmpty() ? QImage() : frozen_.copy(r);
+        accept();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void TUCatchScreenShow::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = picturePixel(event);
-    changeFigures([&] { sel_.move(pos); });
+    mouseOn(this, event);
 }
 
 void TUCatchScreenShow::mousePressEvent(QMouseEvent* event) {
-    const QPoint pos = picturePixel(event);
-    changeFigures([&] { sel_.press(pos); });
+    mouseOn(this, event);
 }
 
 void TUCatchScreenShow::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint pos = picturePixel(event);
-    bool ended = false;
-    changeFigures([&] { ended = sel_.release(pos); });
-    if (ended)
-        setCursor(Qt::SizeAllCursor);
+    mouseOn(this, event);
 }
 
 void TUCatchScreenShow::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Only the left button accepts; the second press of any double-click starts nothing.
-    if (event->button() != Qt::LeftButton || !sel_.canAccept())
-        return;
-    const QRect r = sel_.selection();
-    // Pixels beyond the frozen picture (a drag carried off the primary screen) come out black.
-    result_ = r.isEmpty() ? QImage() : frozen_.copy(r);
-    accept();
+    mouseOn(this, event);
 }
 
 void TUCatchScreenShow::keyPressEvent(QKeyEvent* event) {
@@ -279,8 +391,14 @@ void TUCatchScreenShow::keyPressEvent(QKeyEvent* event) {
 
 void TUCatchScreenShow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QWindow* window = windowHandle())
-        window->installEventFilter(this);
+    for (const Surface& surface : surfaces_) {
+        if (surface.widget != this) {
+            surface.widget->show();
+            surface.widget->raise();
+        }
+        if (QWindow* window = surface.widget->windowHandle())
+            window->installEventFilter(this);
+    }
     raise();
     activateWindow();
     setFocus();
@@ -296,6 +414,8 @@ void TUCatchScreenShow::hideEvent(QHideEvent* event) {
     keyboardRetry_.stop();
     releaseKeyboard();
     keyboardGrabbed_ = false;
+    for (const auto& pane : panes_)
+        pane->hide();
     QDialog::hideEvent(event);
 }
 

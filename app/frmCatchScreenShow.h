@@ -1,7 +1,7 @@
 #pragma once
-// The screen-capture overlay: a borderless window over the whole primary screen that shows a
-// still picture of it, lets the user drag a rectangle and accept it with a left double-click, or
-// give up with Esc.
+// The screen-capture overlay: borderless windows over every monitor that show a still picture of
+// the whole desktop, let the user drag a rectangle (on any monitor, or across them) and accept
+// it with a left double-click, or give up with Esc.
 
 #include <QDialog>
 #include <QEvent>
@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,20 +58,28 @@ struct CatchSelection {
 std::vector<QRect> crosshairStrips(QPoint at, QSize size);
 std::vector<QRect> outlineStrips(const QRect& rect);
 
+class CapturePane;
+
 class TUCatchScreenShow : public QDialog {
     Q_OBJECT
 public:
     explicit TUCatchScreenShow(platform::Platform& platform, QWidget* parent = nullptr);
 
-    // Freezes the primary screen, covers it and runs until the user accepts or cancels.
-    // QDialog::Accepted when a selection was accepted; then result() holds its pixels.
+    ~TUCatchScreenShow() override;
+
+    // Freezes the whole desktop, covers every monitor and runs until the user accepts or
+    // cancels. QDialog::Accepted when a selection was accepted; then result() holds its pixels.
     // Throws platform::ScreenError when the screen cannot be read; nothing is shown then.
     int run();
 
     const QImage& result() const { return result_; }
     // Where the accepted selection lies on the desktop, in device pixels.
     QRect resultScreenRect() const { return sel_.selection().translated(origin_); }
+    // The whole desktop (the rectangle around every monitor) as it was when the capture began.
     const QImage& frozenPicture() const { return frozen_; }
+    QPoint frozenOrigin() const { return origin_; }
+    // The windows that show the frozen picture, one per monitor, this one (the primary) first.
+    std::vector<QWidget*> monitorWindows() const;
     const CatchSelection& selectionState() const { return sel_; }
     // True once the keyboard is grabbed for this capture.
     bool hasKeyboard() const { return keyboardGrabbed_; }
@@ -87,8 +96,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class CapturePane;
+    // One monitor's window: where the monitor's top-left pixel lies in the frozen picture, and
+    // its device pixels per logical pixel.
+    struct Surface {
+        QWidget* widget;
+        QPoint offset;
+        qreal ratio;
+    };
+
     void freezeScreen();
-    QPoint picturePixel(const QMouseEvent* event) const;
+    const Surface* surfaceOf(const QWidget* widget) const;
+    QPoint picturePixel(const Surface& surface, const QMouseEvent* event) const;
+    void paintSurface(const Surface& surface, QPaintEvent* event);
+    void mouseOn(const QWidget* widget, QMouseEvent* event);
     std::vector<QRect> figureStrips() const;
     // Repaints what the figures covered before a change and what they cover after it.
     template <typename Change> void changeFigures(Change&& change);
@@ -100,15 +121,16 @@ private:
     // The desktop position, in device pixels, of the frozen picture's top-left pixel.
     QPoint origin_;
     QImage result_;
-    // The last mouse event as the window got it, before the widget's copy was rounded.
+    std::vector<Surface> surfaces_;
+    std::vector<std::unique_ptr<CapturePane>> panes_;
+    // The last mouse event as a window got it, before the widget's copy was rounded.
     struct WindowMouse {
+        const QObject* window;
         QEvent::Type type;
         quint64 timestamp;
         QPointF position;
     };
     std::optional<WindowMouse> windowMouse_;
-    // Device pixels per logical pixel.
-    qreal pixelRatio_ = 1.0;
     QTimer keyboardRetry_;
     int keyboardAttempts_ = 0;
     bool keyboardGrabbed_ = false;

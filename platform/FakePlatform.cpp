@@ -42,16 +42,17 @@ QImage FakePlatform::grabScreen(const QRect& deviceRect) {
     QImage out(deviceRect.size(), QImage::Format_RGB888);
     out.fill(Qt::black);
     QPainter painter(&out);
-    painter.drawImage(QPoint(0, 0), screen, deviceRect);
+    painter.drawImage(screenOrigin - deviceRect.topLeft(), screen);
     return out;
 }
 
 std::uint32_t FakePlatform::pixelAt(QPoint devicePos) {
     if (failScreenReads)
         throw ScreenError("the screen cannot be read");
-    if (!screen.rect().contains(devicePos))
+    const QPoint at = devicePos - screenOrigin;
+    if (!screen.rect().contains(at))
         return 0;
-    return screen.pixel(devicePos) & 0xFFFFFFu;
+    return screen.pixel(at) & 0xFFFFFFu;
 }
 
 } // namespace platform

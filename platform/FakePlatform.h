@@ -16,8 +16,12 @@ public:
         std::uint32_t virtualKey;
     };
 
-    // What the fake desktop shows; pixels outside it read as black.
+    // What the fake desktop shows, with its top-left pixel at `screenOrigin`; pixels outside
+    // it read as black.
     QImage screen{640, 480, QImage::Format_RGB888};
+    QPoint screenOrigin{0, 0};
+    // The monitors, the primary first; none: one monitor showing the whole screen image.
+    std::vector<QRect> monitors;
     QPoint pointer{0, 0};
     bool supportHotkeys = true;
     bool failScreenReads = false;
@@ -39,7 +43,11 @@ public:
     std::optional<QPoint> cursorPos() override { return pointer; }
     void movePointerBy(int dx, int dy) override { pointer += QPoint(dx, dy); }
 
-    QRect primaryScreenRect() override { return screen.rect(); }
+    QRect primaryScreenRect() override { return monitorRects().front(); }
+    std::vector<QRect> monitorRects() override {
+        return monitors.empty() ? std::vector<QRect>{screen.rect().translated(screenOrigin)}
+                                : monitors;
+    }
     QImage grabScreen(const QRect& deviceRect) override;
     std::uint32_t pixelAt(QPoint devicePos) override;
 

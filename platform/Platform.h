@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -52,6 +53,9 @@ public:
 
     // Device-pixel geometry of the primary screen.
     virtual QRect primaryScreenRect() = 0;
+    // Device-pixel geometry of every monitor of the desktop, the primary first. Monitors may
+    // lie left of or above the primary one (negative positions) and need not touch.
+    virtual std::vector<QRect> monitorRects() = 0;
     // A copy of a rectangle of the desktop in device pixels (RGB888). Parts outside every
     // screen are black. Throws ScreenError when the screen cannot be read.
     virtual QImage grabScreen(const QRect& deviceRect) = 0;

@@ -108,6 +108,15 @@ public:
         return QRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     }
 
+    std::vector<QRect> monitorRects() override {
+        std::vector<QRect> rects;
+        EnumDisplayMonitors(nullptr, nullptr, &Win32Desktop::collectMonitor,
+                            reinterpret_cast<LPARAM>(&rects));
+        if (rects.empty())
+            rects.push_back(primaryScreenRect());
+        return rects;
+    }
+
     QImage grabScreen(const QRect& deviceRect) override;
 
     std::uint32_t pixelAt(QPoint devicePos) override {
@@ -139,6 +148,21 @@ private:
             return 0;
         }
         return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    static BOOL CALLBACK collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        if (GetMonitorInfoW(monitor, &info)) {
+            auto& rects = *reinterpret_cast<std::vector<QRect>*>(data);
+            const RECT& r = info.rcMonitor;
+            const QRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            if (info.dwFlags & MONITORINFOF_PRIMARY)
+                rects.insert(rects.begin(), rect);
+            else
+                rects.push_back(rect);
+        }
+        return TRUE;
     }
 
     HWND window_ = nullptr;

@@ -114,6 +114,7 @@ public:
     }
 
     QRect primaryScreenRect() override;
+    std::vector<QRect> monitorRects() override;
 
     QImage grabScreen(const QRect& deviceRect) override {
         checkConnection();
@@ -470,6 +471,30 @@ QRect X11Desktop::primaryScreenRect() {
         }
     }
     return wholeRoot;
+}
+
+std::vector<QRect> X11Desktop::monitorRects() {
+    std::vector<QRect> rects;
+    if (randrMonitors_) {
+        XcbPtr<xcb_randr_get_monitors_reply_t> reply(xcb_randr_get_monitors_reply(
+            connection_, xcb_randr_get_monitors(connection_, root_, 1), nullptr));
+        if (reply) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+                 xcb_randr_monitor_info_next(&it)) {
+                const QRect rect(it.data->x, it.data->y, it.data->width, it.data->height);
+                if (rect.isEmpty())
+                    continue;
+                if (it.data->primary)
+                    rects.insert(rects.begin(), rect);
+                else
+                    rects.push_back(rect);
+            }
+        }
+    }
+    // Without monitors that the server names, the primary screen (or the whole root) is all.
+    if (rects.empty())
+        rects.push_back(primaryScreenRect());
+    return rects;
 }
 
 bool X11Desktop::refreshRootSize() {

@@ -15,6 +15,7 @@ public:
     std::optional<QPoint> cursorPos() override { return std::nullopt; }
     void movePointerBy(int, int) override {}
     QRect primaryScreenRect() override { return {}; }
+    std::vector<QRect> monitorRects() override { return {}; }
     QImage grabScreen(const QRect&) override {
         throw ScreenError("this desktop does not let the program read the screen");
     }

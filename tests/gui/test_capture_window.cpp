@@ -27,7 +27,7 @@ QImage oldPicture() {
     return img;
 }
 
-void selectAndAccept(TUCatchScreenShow& overlay, QPoint from, QPoint to) {
+void selectAndAccept(QWidget& overlay, QPoint from, QPoint to) {
     QTest::mouseMove(&overlay, from);
     QTest::mousePress(&overlay, Qt::LeftButton, {}, from);
     QTest::mouseMove(&overlay, to);
@@ -119,6 +119,32 @@ private slots:
         });
         form->btn1Click();
         QCOMPARE(form->imgpreview->picture(), desktop->screen.copy(1, 1, 5, 5));
+    }
+
+    // As on Windows, where the primary monitor's corner is the origin: a second monitor left
+    // of and above it has negative positions.
+    void aSelectionOnAMonitorLeftOfAndAboveThePrimaryOne() {
+        desktop->screenOrigin = QPoint(-320, -100);
+        desktop->screen = stripesScreen().copy(0, 0, 960, 580);
+        desktop->monitors = {QRect(0, 0, 640, 480), QRect(-320, -100, 320, 240)};
+        QRect screenRect;
+        int windows = 0;
+        driver.arm([&](TUCatchScreenShow& overlay) {
+            windows = int(overlay.monitorWindows().size());
+            QCOMPARE(overlay.frozenOrigin(), QPoint(-320, -100));
+            QCOMPARE(overlay.frozenPicture().size(), QSize(960, 580));
+            QWidget* second = overlay.monitorWindows().back();
+            QCOMPARE(second->geometry(), QRect(-320, -100, 320, 240));
+            // The pane's (10, 20) is the desktop's (-310, -80).
+            selectAndAccept(*second, QPoint(30, 40), QPoint(10, 20));
+            screenRect = overlay.resultScreenRect();
+        });
+        form->btn1Click();
+        QVERIFY(driver.ran);
+        QVERIFY(!driver.leftOpen);
+        QCOMPARE(windows, 2);
+        QCOMPARE(screenRect, QRect(-310, -80, 20, 20));
+        QCOMPARE(form->imgpreview->picture(), desktop->screen.copy(10, 20, 20, 20));
     }
 
 private:
