@@ -1,5 +1,6 @@
 #include "BmpReader.h"
 
+#include "ChannelSwap.h"
 #include "ImageFile.h"
 #include "PictureBuffer.h"
 
@@ -337,42 +338,31 @@ private:
         const qsizetype stride = image.bytesPerLine();
         uchar* const bits = image.bits();
         auto row = [&](int y) { return bits + stride * y; };
+        // Each part swaps through a row buffer of its own, small enough to stay in the cache.
         if (l.topDown) {
             ForRowRanges(height, [&](int first, int end) {
+                std::vector<uchar> spare(static_cast<std::size_t>(stride));
                 for (int y = first; y < end; ++y) {
-                    SwapRedBlue(row(y), width);
+                    std::memcpy(spare.data(), row(y), spare.size());
+                    CopySwappingRedBlue(spare.data(), row(y), width);
                 }
             });
         } else {
             // Row y of the file is row height-1-y of the picture: swap the pairs.
-            ForRowRanges(height / 2, [&](int first, int end) {
+            ForRowRanges((height + 1) / 2, [&](int first, int end) {
+                std::vector<uchar> spare(static_cast<std::size_t>(stride));
                 for (int y = first; y < end; ++y) {
-                    SwapRowsSwappingRedBlue(row(y), row(height - 1 - y), width);
+                    uchar* top = row(y);
+                    uchar* bottom = row(height - 1 - y);
+                    std::memcpy(spare.data(), top, spare.size());
+                    if (bottom != top) {
+                        CopySwappingRedBlue(bottom, top, width);
+                    }
+                    CopySwappingRedBlue(spare.data(), bottom, width);
                 }
             });
-            if (height % 2 != 0) {
-                SwapRedBlue(row(height / 2), width);
-            }
         }
         return image;
-    }
-
-    static void SwapRedBlue(uchar* p, int width) {
-        for (int x = 0; x < width; ++x, p += 3) {
-            std::swap(p[0], p[2]);
-        }
-    }
-
-    static void SwapRowsSwappingRedBlue(uchar* a, uchar* b, int width) {
-        for (int x = 0; x < width; ++x, a += 3, b += 3) {
-            const uchar a0 = a[0], a1 = a[1], a2 = a[2];
-            a[0] = b[2];
-            a[1] = b[1];
-            a[2] = b[0];
-            b[0] = a2;
-            b[1] = a1;
-            b[2] = a0;
-        }
     }
 
     // Runs work(first, end) over [0, count) in nearly equal parts, one per hardware thread for

@@ -130,6 +130,10 @@ std::vector<RoundTrip> RoundTrips() {
     cases.push_back(TrueColourFile("TwentyFourBit", 24, 5, 3));
     cases.push_back(TrueColourFile("ThirtyTwoBit", 32, 5, 3));
     cases.push_back(TrueColourFile("TopDownTwentyFourBit", 24, 5, 3, true));
+    // Rows long enough for the vector path of the channel swap, with a tail it leaves to the
+    // plain loop, and an odd number of rows, whose middle row swaps with itself.
+    cases.push_back(TrueColourFile("WideTwentyFourBit", 24, 37, 5));
+    cases.push_back(TrueColourFile("WideTopDownTwentyFourBit", 24, 38, 4, true));
     cases.push_back(Indexed("TopDownEightBit", 8, 5, 4, true));
     cases.push_back(Indexed("TopDownOneBit", 1, 9, 3, true));
     cases.push_back(SixteenBit("SixteenBit555", 5, false));
