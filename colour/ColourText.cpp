@@ -3,6 +3,10 @@
 #include "HexDigits.h"
 #include "colour.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace colour {
 
 using detail::field;
@@ -50,6 +54,52 @@ double HexToGray(std::string_view colourText) {
     std::int32_t b = 0;
     HexToRGB(colourText, r, g, b);
     return Luminance(r, g, b);
+}
+
+namespace {
+
+// a - b as the rounded difference plus the exact rounding error (Knuth's two-sum): for finite
+// doubles under round-to-nearest, rounded + error equals a - b exactly.
+struct ExactDifference {
+    double rounded = 0.0;
+    double error = 0.0;
+};
+
+static_assert(std::numeric_limits<double>::is_iec559, "the two-sum needs IEEE doubles");
+
+ExactDifference Subtract(double a, double b) {
+    const double rounded = a - b;
+    const double bPart = a - rounded;     // the part of b that the rounded difference took
+    const double aPart = rounded + bPart; // and the part of a
+    const double error = (a - aPart) - (b - bPart);
+    return {rounded, error};
+}
+
+} // namespace
+
+bool LuminanceStepExceeds(double l1, double l2, std::int32_t interval) {
+    const ExactDifference step = Subtract(std::max(l1, l2), std::min(l1, l2));
+    // Every int32 is a double, and rounding keeps order: a rounded step above (below) the
+    // interval means an exact step above (below) it. Only when the rounded step lands on the
+    // interval does the error decide.
+    const double limit = static_cast<double>(interval);
+    return step.rounded > limit || (step.rounded == limit && step.error > 0.0);
+}
+
+int TruncatedLuminanceDifference(double l1, double l2) {
+    const ExactDifference d = Subtract(l1, l2);
+    double whole = std::trunc(d.rounded);
+    // A rounded difference that is not a whole number has no whole number between it and the
+    // exact one (that number would be nearer), so both truncate alike. A whole rounded value
+    // may stand for an exact one just short of it, toward zero.
+    if (whole == d.rounded) {
+        if (whole > 0.0 && d.error < 0.0) {
+            whole -= 1.0;
+        } else if (whole < 0.0 && d.error > 0.0) {
+            whole += 1.0;
+        }
+    }
+    return static_cast<int>(whole);
 }
 
 std::string ColorToHex(std::int32_t colour, const SystemColourLookup& lookup) {

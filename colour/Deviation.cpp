@@ -3,7 +3,6 @@
 #include "HexDigits.h"
 #include "colour.h"
 
-#include <cmath>
 #include <new>
 
 namespace colour {
@@ -110,8 +109,7 @@ std::string CalcMultiSegmentPs(std::span<const std::string> texts, const Interva
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 1 < count) {
             const Colour next = read(texts[i + 1]);
-            const double step = std::fabs(current.luminance - next.luminance);
-            if (step > static_cast<double>(interval())) {
+            if (LuminanceStepExceeds(current.luminance, next.luminance, interval())) {
                 closeGroup();
                 startGroup(next);
             } else {

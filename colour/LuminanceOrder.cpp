@@ -10,7 +10,8 @@ namespace colour {
 int GrayCompare(std::string_view text1, std::string_view text2, int direction) {
     const double l1 = HexToGray(text1);
     const double l2 = HexToGray(text2);
-    return static_cast<int>(direction == 0 ? l1 - l2 : l2 - l1);
+    return direction == 0 ? TruncatedLuminanceDifference(l1, l2)
+                          : TruncatedLuminanceDifference(l2, l1);
 }
 
 std::vector<std::size_t> LuminanceOrder(std::span<const std::string> texts, int direction) {

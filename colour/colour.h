@@ -29,6 +29,14 @@ void HexToRGB(std::string_view colourText, std::int32_t& r, std::int32_t& g, std
 double Luminance(int r, int g, int b);
 double HexToGray(std::string_view colourText);
 
+// Comparisons on the exact difference of two luminances as stored. Subtracting the doubles
+// rounds, and a rounded step can land on the very value it is compared with: 010102 and 000001
+// (1.114 and 0.114 as stored) lie 1 + 9.7e-17 apart, yet 1.114 - 0.114 gives exactly 1.0.
+// Whether |l1 - l2| > interval.
+bool LuminanceStepExceeds(double l1, double l2, std::int32_t interval);
+// l1 - l2 truncated toward zero.
+int TruncatedLuminanceDifference(double l1, double l2);
+
 // Resolves a system-colour reference (a negative packed value) by its element number, the low
 // byte, to a packed colour value. Supplied by whoever knows the desktop's colours.
 using SystemColourLookup = std::function<std::uint32_t(std::uint8_t element)>;
