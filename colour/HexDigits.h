@@ -34,10 +34,31 @@ inline void writeColourText(char* out, std::uint32_t rgb) {
     writeHexByte(out + 4, rgb & 0xFF);
 }
 
-// A two-character field of a text starting at the 0-based position `pos`: shorter when the
-// text ends earlier, empty when it ends before `pos`.
+// Whether the byte `c` of a UTF-8 text begins a character: every byte but a continuation byte
+// does. A stray continuation byte joins the character before it, so any byte sequence splits
+// into characters.
+constexpr bool beginsCharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+}
+
+// The byte offset at which the character numbered `index` (from 0) begins, or the text's size
+// when it has no such character.
+constexpr std::size_t characterOffset(std::string_view text, std::size_t index) {
+    std::size_t offset = 0;
+    for (; index > 0 && offset < text.size(); --index) {
+        ++offset;
+        while (offset < text.size() && !beginsCharacter(text[offset])) {
+            ++offset;
+        }
+    }
+    return offset;
+}
+
+// A two-character field of a UTF-8 text starting at the character numbered `pos` (from 0):
+// shorter when the text ends earlier, empty when it ends before `pos`.
 constexpr std::string_view field(std::string_view text, std::size_t pos) {
-    return pos < text.size() ? text.substr(pos, 2) : std::string_view{};
+    const std::string_view rest = text.substr(characterOffset(text, pos));
+    return rest.substr(0, characterOffset(rest, 2));
 }
 
 } // namespace colour::detail

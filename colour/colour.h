@@ -14,6 +14,8 @@
 namespace colour {
 
 // ---- Colour texts and luminance -------------------------------------------------------------
+// Texts are UTF-8, and positions in them count characters, not bytes: a letter such as "é"
+// takes one place like any other character (and, not being a hex digit, ends its field).
 
 // Value of the leading hexadecimal digits of `text`, reduced modulo 65536. Stops at the first
 // character that is not a hex digit; an empty text gives 0.

@@ -52,7 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RgbCase{"1E90FF", 0x1E, 0x90, 0xFF}, RgbCase{"1e90ff", 30, 144, 255},
                     RgbCase{"ABC", 171, 12, 0}, RgbCase{" ABCDEF", 0, 188, 222},
                     RgbCase{"1G2H3I", 1, 2, 3}, RgbCase{"GGGGGG", 0, 0, 0}, RgbCase{"", 0, 0, 0},
-                    RgbCase{"1E90FF77", 30, 144, 255}, RgbCase{"A", 10, 0, 0}));
+                    RgbCase{"1E90FF77", 30, 144, 255}, RgbCase{"A", 10, 0, 0},
+                    // Fields count characters, not the bytes of their UTF-8 form.
+                    RgbCase{"1é2345", 0x01, 0x23, 0x45}, RgbCase{"é12345", 0x00, 0x23, 0x45},
+                    RgbCase{"12中456", 0x12, 0x00, 0x56}, RgbCase{"AB😀C12", 0xAB, 0x00, 0x12},
+                    RgbCase{"ÀÁÂÃÄ1", 0, 0, 0}, RgbCase{"ÀÁÂÃ12", 0, 0, 0x12},
+                    // Broken UTF-8: a stray continuation byte joins the character before it.
+                    RgbCase{"\x80"
+                            "12345",
+                            0x00, 0x23, 0x45},
+                    RgbCase{"1\x80"
+                            "2345",
+                            0x01, 0x34, 0x05},
+                    RgbCase{"12\xE4\xB8"
+                            "3456",
+                            0x12, 0x00, 0x45}));
 
 TEST(HexToGray, GivesTheExactValuesOfTheExamples) {
     // Exact comparisons on purpose: each is the double nearest to the decimal value.

@@ -65,6 +65,9 @@ private slots:
     void headerClickAlternatesDirection();
     void sortKeepsEqualLuminanceInOrderAndSelectionOnItsRows();
     void swatchIsTheRowsColourAtFixedOffsets();
+    void captionsAreReadByCharacter_data();
+    void captionsAreReadByCharacter();
+    void sortAndSegmentsReadCaptionsByCharacter();
 };
 
 void ColourListTest::typedColour_data() {
@@ -241,6 +244,49 @@ void ColourListTest::swatchIsTheRowsColourAtFixedOffsets() {
         if (110 < view.width())
             QVERIFY(view.pixelColor(110, top + 5) != colours[row]);
     }
+}
+
+void ColourListTest::captionsAreReadByCharacter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("readAs");
+    // A letter that is no hex digit takes one place and ends its field, whatever its size in
+    // bytes.
+    QTest::newRow("accent in the red field") << QStringLiteral("1É2345") << "012345";
+    QTest::newRow("accent first") << QStringLiteral("É12345") << "002345";
+    QTest::newRow("ideograph in the green field") << QStringLiteral("12中456") << "120056";
+    // Six characters, though seven UTF-16 units.
+    QTest::newRow("outside the basic plane") << QStringLiteral("1😀2345") << "012345";
+}
+
+void ColourListTest::captionsAreReadByCharacter() {
+    QFETCH(QString, typed);
+    QFETCH(QString, readAs);
+    form->edtys->setText(typed);
+    form->btn4Click();
+    QCOMPARE(Rows(*form), QStringList{typed});
+    QVERIFY(boxes->shown.isEmpty());
+
+    form->btn11Click();
+    QCOMPARE(form->edtps->text(), readAs + "-000000");
+
+    const QImage view = form->lvys->viewport()->grab().toImage();
+    QCOMPARE(view.pixelColor(70, form->lvys->rowViewportPosition(0) + 7),
+             QColor(QStringLiteral("#") + readAs));
+}
+
+void ColourListTest::sortAndSegmentsReadCaptionsByCharacter() {
+    // Luminances as read by character: 15.186, 28.71, 28.411, 28.0.
+    add({QStringLiteral("12中456"), QStringLiteral("1É2345"), QStringLiteral("É12345"),
+         QStringLiteral("1C1C1C")});
+    form->lvysColumnClick(0);
+    const QStringList ascending{QStringLiteral("12中456"), QStringLiteral("1C1C1C"),
+                                QStringLiteral("É12345"), QStringLiteral("1É2345")};
+    QCOMPARE(Rows(*form), ascending);
+
+    form->edtjiange->setText(QStringLiteral("0"));
+    form->btn9Click(); // sorts bright to dark now
+    QCOMPARE(form->edtps->text(),
+             QStringLiteral("012345-000000|002345-000000|1C1C1C-000000|120056-000000"));
 }
 
 ZERITH_GUI_TEST_MAIN(ColourListTest)
