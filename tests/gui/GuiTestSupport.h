@@ -13,7 +13,11 @@
 class RecordingPrompts : public Prompts {
 public:
     RecordingPrompts() { setPrompts(this); }
-    ~RecordingPrompts() override { setPrompts(nullptr); }
+    // A newer recorder may already be in place (a set-up that replaces one left standing).
+    ~RecordingPrompts() override {
+        if (&prompts() == this)
+            setPrompts(nullptr);
+    }
     RecordingPrompts(const RecordingPrompts&) = delete;
     RecordingPrompts& operator=(const RecordingPrompts&) = delete;
 

@@ -13,6 +13,17 @@
 
 namespace {
 
+// A fake desktop that notes when it goes while a window still holds its hotkeys: that window
+// would unregister them later on a desktop that is gone.
+class CheckedDesktop : public platform::FakePlatform {
+public:
+    ~CheckedDesktop() override {
+        if (!registered.empty())
+            ++goneBeforeItsWindow;
+    }
+    static inline int goneBeforeItsWindow = 0;
+};
+
 QImage stripesScreen() {
     QImage img(640, 480, QImage::Format_RGB888);
     for (int y = 0; y < img.height(); ++y)
@@ -43,7 +54,10 @@ class CaptureWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        desktop = std::make_unique<platform::FakePlatform>();
+        // Qt Test skips cleanup() after a failed init() (a window that cannot be shown), so
+        // what that one made may still stand: window first, then its desktop.
+        cleanup();
+        desktop = std::make_unique<CheckedDesktop>();
         desktop->screen = stripesScreen();
         form = std::make_unique<TFormMain>(*desktop);
         QVERIFY(ShowActive(*form));
@@ -53,6 +67,14 @@ private slots:
     void cleanup() {
         form.reset();
         desktop.reset();
+        QCOMPARE(CheckedDesktop::goneBeforeItsWindow, 0);
+    }
+
+    void aSetUpAfterAFailedOneTearsDownTheWindowFirst() {
+        // What follows a failed init(): the next init() with no cleanup() in between.
+        init();
+        QCOMPARE(CheckedDesktop::goneBeforeItsWindow, 0);
+        QVERIFY(desktop->press(platform::ModAlt, platform::Vk1));
     }
 
     void buttonCaptureFillsThePreviewWhileTheWindowIsAway() {
@@ -148,7 +170,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<platform::FakePlatform> desktop;
+    std::unique_ptr<CheckedDesktop> desktop;
     std::unique_ptr<TFormMain> form;
     CaptureDriver driver;
 };

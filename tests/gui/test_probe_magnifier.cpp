@@ -44,6 +44,7 @@ class ProbeTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
+        cleanup(); // skipped by Qt Test after a failed init(): window first, then its desktop
         desktop = std::make_unique<RecordingDesktop>();
         desktop->screen = patternScreen();
         form = std::make_unique<TFormMain>(*desktop);

@@ -94,6 +94,7 @@ class MainX11Test : public QObject {
 private slots:
     void initTestCase() { QVERIFY(SetNumLock(false)); }
     void init() {
+        cleanup(); // skipped by Qt Test after a failed init(): window first, then its desktop
         pressed.clear();
         desktop = platform::CreatePlatform();
         QVERIFY(desktop->hotkeysSupported());
