@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -68,20 +69,27 @@ public:
                         std::uint32_t virtualKey) override {
         if (!window_)
             return false;
+        // The name is one reference in the system's atom table while this copy holds
+        // hotkeys; every running copy gets the same atom for it.
         if (atom_ == 0 && name)
             atom_ = GlobalAddAtomA(name);
-        // One id per combination, from the range applications may use.
-        const int id = static_cast<int>(ids_.size()) + 1;
+        for (const Hotkey& held : hotkeys_) {
+            if (held.modifiers == modifiers && held.virtualKey == virtualKey)
+                return true;
+        }
+        // One id per combination, so each is given back on its own; the system grants a
+        // combination whole or not at all.
+        const int id = static_cast<int>(hotkeys_.size()) + 1;
         if (!RegisterHotKey(window_, id, modifiers, virtualKey))
             return false;
-        ids_.push_back(id);
+        hotkeys_.push_back({id, modifiers, virtualKey});
         return true;
     }
 
     void unregisterHotkeys() override {
-        for (int id : ids_)
-            UnregisterHotKey(window_, id);
-        ids_.clear();
+        for (const Hotkey& held : hotkeys_)
+            UnregisterHotKey(window_, held.id);
+        hotkeys_.clear();
         if (atom_ != 0) {
             GlobalDeleteAtom(atom_);
             atom_ = 0;
@@ -165,9 +173,15 @@ private:
         return TRUE;
     }
 
+    struct Hotkey {
+        int id;
+        std::uint32_t modifiers;
+        std::uint32_t virtualKey;
+    };
+
     HWND window_ = nullptr;
     ATOM atom_ = 0;
-    std::vector<int> ids_;
+    std::vector<Hotkey> hotkeys_;
     HotkeyHandler handler_;
     QObject deliveries_;
 };
@@ -189,7 +203,6 @@ QImage Win32Desktop::grabScreen(const QRect& deviceRect) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    // A new DIB section is all zeros: what lies beyond every monitor stays black.
     HBITMAP bitmap = CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC memory = bitmap ? CreateCompatibleDC(screen.get()) : nullptr;
     if (!memory) {
@@ -197,6 +210,8 @@ QImage Win32Desktop::grabScreen(const QRect& deviceRect) {
             DeleteObject(bitmap);
         throw ScreenError("no memory for a copy of the screen");
     }
+    // What lies beyond every monitor is not copied and stays black.
+    std::memset(bits, 0, std::size_t(deviceRect.width()) * 4 * std::size_t(deviceRect.height()));
     HGDIOBJ previous = SelectObject(memory, bitmap);
     bool copied = true;
     if (!part.isEmpty()) {
