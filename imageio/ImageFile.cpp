@@ -2,6 +2,7 @@
 
 #include "BmpReader.h"
 #include "BmpWriter.h"
+#include "ReplacingFile.h"
 
 #include <QByteArrayView>
 #include <QColorSpace>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -96,11 +96,15 @@ QImage WithoutBmpDepth(const QImage& image) {
     return view;
 }
 
-void WritePng(const QImage& image, QIODevice& device, const QString& path) {
-    QImageWriter writer(&device, "png");
-    if (!writer.write(WithoutBmpDepth(image))) {
+void WritePng(const QImage& image, detail::ReplacingFile& file, const QString& path) {
+    QImageWriter writer(&file, "png");
+    if (!writer.write(WithoutBmpDepth(image)) || file.failed()) {
+        if (file.failed()) {
+            file.throwFailure();
+        }
         throw ImageFileError(
-            path, QStringLiteral("cannot write the picture (%1)").arg(writer.errorString()));
+            path, ImageFileProblem::WriteFailed,
+            QStringLiteral("cannot write the picture (%1)").arg(writer.errorString()));
     }
 }
 
@@ -147,9 +151,9 @@ QImage ReadOtherFormat(const QString& path) {
 
 } // namespace
 
-ImageFileError::ImageFileError(const QString& path, const QString& reason)
+ImageFileError::ImageFileError(const QString& path, ImageFileProblem problem, const QString& reason)
     : std::runtime_error((DisplayName(path) + QStringLiteral(": ") + reason).toStdString()),
-      path_(path), reason_(reason) {}
+      path_(path), problem_(problem), reason_(reason) {}
 
 QString ImageFileError::message() const {
     return QString::fromUtf8(what());
@@ -229,28 +233,30 @@ bool IsSupportedSaveName(const QString& path) {
 
 void SaveImageFile(const QImage& image, const QString& path) {
     if (!IsSupportedSaveName(path)) {
-        throw ImageFileError(path, QStringLiteral("cannot save this file type (the name must "
-                                                  "end in .bmp or .png)"));
+        throw ImageFileError(path, ImageFileProblem::UnsupportedName,
+                             QStringLiteral("cannot save this file type (the name must "
+                                            "end in .bmp or .png)"));
     }
     if (image.isNull()) {
-        throw ImageFileError(path, QStringLiteral("there is no picture to save"));
+        throw ImageFileError(path, ImageFileProblem::NothingToSave,
+                             QStringLiteral("there is no picture to save"));
     }
-    // QSaveFile writes beside the target and renames it into place on commit; without a commit
-    // (a write failed) it removes what it wrote.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw ImageFileError(path,
-                             QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+    detail::ReplacingFile file(path);
+    file.create();
+    try {
+        if (HasBmpExtension(path)) {
+            detail::WriteBmpFile(image, file, path);
+        } else {
+            WritePng(image, file, path);
+        }
+    } catch (const ImageFileError&) {
+        // The writer saw the device refuse the data; the device knows why.
+        if (file.failed()) {
+            file.throwFailure();
+        }
+        throw;
     }
-    if (HasBmpExtension(path)) {
-        detail::WriteBmpFile(image, file, path);
-    } else {
-        WritePng(image, file, path);
-    }
-    if (!file.commit()) {
-        throw ImageFileError(path,
-                             QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
-    }
+    file.commit();
 }
 
 } // namespace imageio

@@ -23,18 +23,48 @@ inline constexpr int kMaxImageSide = 30000;
 // ... and at most this many bytes once decoded at four bytes per pixel.
 inline constexpr std::int64_t kMaxDecodedBytes = std::int64_t{1} << 30;
 
+// What kind of trouble a file gave, for callers that put the reason in their own words (the
+// window says it in Chinese). The English reason of ImageFileError says the same and more.
+enum class ImageFileProblem {
+    Other,            // none of the kinds below; the reason carries the details
+    NotFound,         // the file, or a folder on its path, does not exist
+    PermissionDenied, // the system refuses access
+    IsFolder,         // the name is that of a folder
+    NotRegularFile,   // a pipe, a device or the like
+    Empty,            // the file has no bytes at all
+    ReadFailed,       // reading failed half-way (a device or network error)
+    UnknownFormat,    // not a picture of any format we read
+    NotBmp,           // named .bmp, but not a BMP file
+    Unsupported,      // a valid file using a variant we do not decode
+    Truncated,        // the file ends before all that its headers announce
+    Damaged,          // contradictory headers or broken picture data
+    TooLarge,         // the picture exceeds the decoding limits
+    OutOfMemory,      // not enough memory for the picture
+    UnsupportedName,  // a save name of a format we do not write
+    NothingToSave,    // a null picture
+    TooLargeToSave,   // the picture does not fit in the file format
+    NoSpace,          // the disk (or the user's quota on it) is full
+    FileTooLarge,     // the file would exceed the largest size this system allows
+    ReadOnly,         // the file system cannot be written to
+    WriteFailed,      // another write failure
+};
+
 // A file that cannot be read or written. what() is "<path>: <reason>" in UTF-8.
 class ImageFileError : public std::runtime_error {
 public:
-    ImageFileError(const QString& path, const QString& reason);
+    ImageFileError(const QString& path, ImageFileProblem problem, const QString& reason);
+    ImageFileError(const QString& path, const QString& reason)
+        : ImageFileError(path, ImageFileProblem::Other, reason) {}
 
     const QString& path() const { return path_; }
+    ImageFileProblem problem() const { return problem_; }
     const QString& reason() const { return reason_; }
     // The same text as what(), as a QString.
     QString message() const;
 
 private:
     QString path_;
+    ImageFileProblem problem_;
     QString reason_;
 };
 
