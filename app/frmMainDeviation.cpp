@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -58,6 +59,10 @@ void TFormMain::setupDeviationCommands() {
     rows->setDefaultSectionSize(17);
 
     connect(imgpreview, &PreviewImage::pictureChanged, &matchTarget, &MatchTarget::pictureReplaced);
+
+    // A set text can run to millions of characters (one group per colour of a big picture);
+    // the field must show and copy all of it, not a line edit's default 32,767.
+    edtps->setMaxLength(std::numeric_limits<int>::max());
 
     connect(btn11, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn11Click));
     connect(btn9, &QPushButton::clicked, this, Guarded(this, &TFormMain::btn9Click));

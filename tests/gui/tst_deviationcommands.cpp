@@ -86,6 +86,7 @@ private slots:
     void uncheckedRowTakesNoPart();
     void clearingTheDeviationList();
     void exportOfAnEmptyListDoesNothing();
+    void aLongSetTextIsShownAndCopiedWhole();
 };
 
 void DeviationCommandsTest::singleDeviation() {
@@ -262,6 +263,26 @@ void DeviationCommandsTest::exportOfAnEmptyListDoesNothing() {
     form->btn13Click();
     QCOMPARE(Clipboard(), QStringLiteral("before"));
     QVERIFY(boxes->shown.isEmpty());
+}
+
+void DeviationCommandsTest::aLongSetTextIsShownAndCopiedWhole() {
+    // 30,000 groups of one colour each: a set text of 419,999 characters, far past what a line
+    // edit holds by default.
+    std::vector<std::string> colours;
+    for (int i = 0; i < 30000; ++i)
+        colours.push_back(
+            QStringLiteral("%1").arg(i * 557, 6, 16, QLatin1Char('0')).toUpper().toStdString());
+    form->AddColorTexts(colours);
+    form->edtjiange->setText(QStringLiteral("-1"));
+    form->btn9Click();
+
+    const QStringList rows = Deviations(*form);
+    QCOMPARE(rows.size(), 30000);
+    const QString whole = rows.join(u'|');
+    QCOMPARE(whole.size(), 30000 * 14 - 1);
+    QCOMPARE(form->edtps->text().size(), whole.size());
+    QCOMPARE(form->edtps->text(), whole);
+    QCOMPARE(Clipboard(), whole);
 }
 
 ZERITH_GUI_TEST_MAIN(DeviationCommandsTest)
