@@ -15,22 +15,24 @@ namespace {
 // Decides, while a run goes on, whether to show the progress box, and reports to it.
 class HarvestProgressBox {
 public:
-    explicit HarvestProgressBox(QWidget* parent) : parent_(parent) { clock_.start(); }
+    explicit HarvestProgressBox(const HarvestFeedback& feedback) : feedback_(feedback) {
+        clock_.start();
+    }
 
     bool report(double fractionDone) {
         const qint64 now = clock_.elapsed();
         if (!box_) {
-            if (now < showAfterMs)
+            if (now < feedback_.showAfterMs)
                 return true;
             box_ = std::make_unique<QProgressDialog>(
                 QCoreApplication::translate("HarvestPicture", "正在添加颜色，请稍候…"),
-                QCoreApplication::translate("HarvestPicture", "取消"), 0, steps, parent_);
+                QCoreApplication::translate("HarvestPicture", "取消"), 0, steps, feedback_.parent);
             box_->setWindowTitle(ApplicationTitle());
             box_->setWindowModality(Qt::WindowModal);
             box_->setMinimumDuration(0);
             box_->setAutoClose(false);
             box_->setAutoReset(false);
-        } else if (now - lastReportMs_ < reportEveryMs) {
+        } else if (now - lastReportMs_ < feedback_.reportEveryMs) {
             return !box_->wasCanceled();
         }
         lastReportMs_ = now;
@@ -40,11 +42,9 @@ public:
     }
 
 private:
-    static constexpr qint64 showAfterMs = 400;
-    static constexpr qint64 reportEveryMs = 50;
     static constexpr int steps = 1000;
 
-    QWidget* parent_;
+    HarvestFeedback feedback_;
     QElapsedTimer clock_;
     qint64 lastReportMs_ = 0;
     std::unique_ptr<QProgressDialog> box_;
@@ -60,19 +60,21 @@ colour::PixelRect WholePicture(const QImage& picture) {
     return {0, 0, picture.width() - 1, picture.height() - 1};
 }
 
-std::vector<std::string> HarvestPicture(const QImage& picture, const colour::PixelRect& area,
-                                        colour::SeenSet& seen, const colour::ChannelRanges* ranges,
-                                        QWidget* parent) {
+std::optional<std::vector<std::string>>
+HarvestPicture(const QImage& picture, const colour::PixelRect& area, colour::SeenSet& seen,
+               const colour::ChannelRanges* ranges, const HarvestFeedback& feedback) {
     std::vector<std::string> found;
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return found;
     // The picture's own colour values, palettes resolved and alpha left out. A local copy, so
     // nothing that runs while the progress box is up can pull the pixels away.
     const QImage pixels = imageio::ToRgb888(picture);
-    HarvestProgressBox progress(parent);
-    colour::HarvestColors(
+    HarvestProgressBox progress(feedback);
+    const bool finished = colour::HarvestColors(
         imageio::ViewOf(pixels), area, seen, ranges,
         [&found](std::string_view text) { found.emplace_back(text); },
         [&progress](double fractionDone) { return progress.report(fractionDone); });
+    if (!finished)
+        return std::nullopt; // the colours found before the cancel go with it
     return found;
 }

@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,17 @@ colour::PixelRect ToPixelRect(const QRect& area);
 // The whole picture.
 colour::PixelRect WholePicture(const QImage& picture);
 
+// How a run that takes long reports: a cancellable progress box owned by `parent`, shown once
+// the run has taken `showAfterMs` and brought up to date at most every `reportEveryMs`.
+struct HarvestFeedback {
+    QWidget* parent = nullptr;
+    int showAfterMs = 400;
+    int reportEveryMs = 50;
+};
+
 // One harvesting run: every colour of `area` (clipped to the picture) that passes `ranges`
 // (when given) and is not in `seen`, as colour texts in column order. Reads the picture's own
-// pixels. A run that takes long shows a cancellable progress box owned by `parent`; a cancel
-// keeps the colours found so far.
-std::vector<std::string> HarvestPicture(const QImage& picture, const colour::PixelRect& area,
-                                        colour::SeenSet& seen, const colour::ChannelRanges* ranges,
-                                        QWidget* parent);
+// pixels. Gives nothing when the user cancels the run: a cancelled command adds no colour.
+std::optional<std::vector<std::string>>
+HarvestPicture(const QImage& picture, const colour::PixelRect& area, colour::SeenSet& seen,
+               const colour::ChannelRanges* ranges, const HarvestFeedback& feedback);

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,7 +198,7 @@ private:
 
     // -- image files and harvesting (private) --
     void leaveRegionSelection();
-    void AddHarvestedColors(std::vector<std::string> texts);
+    void AddHarvestedColors(std::optional<std::vector<std::string>> texts);
 
     // The file dialogs live as long as the window; each opens with the name last chosen in it.
     QFileDialog* dlgOpen1 = nullptr;

@@ -223,9 +223,10 @@ bool TFormMain::PastePicture() {
 
 // ---- harvesting -----------------------------------------------------------------------------
 
-void TFormMain::AddHarvestedColors(std::vector<std::string> texts) {
-    if (!texts.empty())
-        AddColorTexts(std::move(texts));
+void TFormMain::AddHarvestedColors(std::optional<std::vector<std::string>> texts) {
+    // A cancelled run gives nothing: the list stays exactly as it was before the command.
+    if (texts && !texts->empty())
+        AddColorTexts(std::move(*texts));
 }
 
 void TFormMain::btn10Click() {
@@ -235,7 +236,8 @@ void TFormMain::btn10Click() {
         return;
     const QImage picture = imgpreview->picture();
     colour::SeenSet seen;
-    AddHarvestedColors(HarvestPicture(picture, WholePicture(picture), seen, nullptr, this));
+    AddHarvestedColors(
+        HarvestPicture(picture, WholePicture(picture), seen, nullptr, {.parent = this}));
 }
 
 void TFormMain::btn12Click() {
@@ -272,7 +274,7 @@ void TFormMain::imgpreviewRegionPress(QPoint pixel) {
     colour::SeenSet seen;
     // Corners may lie beyond the picture (the preview area can be larger); only the part of the
     // rectangle inside the picture has pixels to read.
-    AddHarvestedColors(HarvestPicture(picture, ToPixelRect(area), seen, nullptr, this));
+    AddHarvestedColors(HarvestPicture(picture, ToPixelRect(area), seen, nullptr, {.parent = this}));
 }
 
 void TFormMain::imgpreviewMouseMove(QPoint pixel) {
@@ -303,5 +305,6 @@ void TFormMain::btn6Click() {
     colour::SeenSet seen;
     seen.insert(first);
     const QImage picture = imgpreview->picture();
-    AddHarvestedColors(HarvestPicture(picture, WholePicture(picture), seen, &ranges, this));
+    AddHarvestedColors(
+        HarvestPicture(picture, WholePicture(picture), seen, &ranges, {.parent = this}));
 }

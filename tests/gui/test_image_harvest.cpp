@@ -4,9 +4,13 @@
 #include "ColourListModel.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
+#include "ImageCommands.h"
 #include "frmMain.h"
 
 #include <QCursor>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -96,6 +100,42 @@ private slots:
     void cleanup() {
         window.reset();
         boxes.reset();
+    }
+
+    // ---- the progress box ----
+
+    void cancellingTheProgressBoxGivesNoColours() {
+        // Every pixel its own colour, over several strips of columns, so the run is still going
+        // when the box's Cancel button is clicked.
+        QImage image(1024, 64, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, 0xFF000000u | static_cast<QRgb>(y * 1024 + x));
+        }
+        int clicks = 0;
+        QTimer canceller;
+        connect(&canceller, &QTimer::timeout, this, [&] {
+            for (auto* box : window->findChildren<QProgressDialog*>()) {
+                if (box->isVisible() && !box->wasCanceled()) {
+                    QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+                    ++clicks;
+                }
+            }
+        });
+        canceller.start(0);
+        colour::SeenSet seen;
+        const HarvestFeedback atOnce{.parent = window.get(), .showAfterMs = 0, .reportEveryMs = 0};
+        const auto found = HarvestPicture(image, WholePicture(image), seen, nullptr, atOnce);
+        canceller.stop();
+        QCOMPARE(clicks, 1);
+        QVERIFY(!found.has_value());
+
+        // Not cancelled, the same run gives every colour.
+        colour::SeenSet fresh;
+        const auto all = HarvestPicture(image, WholePicture(image), fresh, nullptr,
+                                        {.parent = window.get(), .showAfterMs = 1 << 30});
+        QVERIFY(all.has_value());
+        QCOMPARE(all->size(), std::size_t{1024 * 64});
     }
 
     // ---- the whole picture ----
