@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -229,7 +229,14 @@ TEST(Help, EveryCommandHasItsOwnAndTheOverviewListsThemAll) {
 TEST(Version, BothSpellingsPrintTheBuildsVersionAndNothingElse) {
     // The build's version, the one the window's caption and about box show too.
     const std::string version = ZerithVersion;
-    ASSERT_TRUE(std::regex_match(version, std::regex("[0-9]+(\\.[0-9]+)+"))) << version;
+    // Dotted decimal numbers, such as 2.2 (<regex> trips GCC 12's warnings in the sanitizer
+    // build, so the form is checked by hand).
+    const bool dottedNumbers =
+        !version.empty() && std::isdigit(static_cast<unsigned char>(version.front())) &&
+        std::isdigit(static_cast<unsigned char>(version.back())) &&
+        version.find('.') != std::string::npos && version.find("..") == std::string::npos &&
+        version.find_first_not_of("0123456789.") == std::string::npos;
+    ASSERT_TRUE(dottedNumbers) << version;
     for (const char* spelling : {"--version", "-V"}) {
         const Result result = RunZerith({QString::fromLatin1(spelling)});
         EXPECT_EQ(result.exitCode, 0) << spelling;
