@@ -32,7 +32,7 @@ QVariant ColourListModel::data(const QModelIndex& index, int role) const {
 QVariant ColourListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return section == CaptionColumn ? QStringLiteral("[RGB]") : QStringLiteral("颜色");
+    return section == CaptionColumn ? QStringLiteral("[RGB]") : tr("颜色");
 }
 
 void ColourListModel::append(std::string text) {

@@ -56,7 +56,7 @@ QVariant DeviationListModel::headerData(int section, Qt::Orientation orientation
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
         switch (section) {
         case CaptionColumn:
-            return QStringLiteral("偏色列表");
+            return tr("偏色列表");
         case HitsColumn:
             return tr("命中");
         case FalseHitsColumn:

@@ -2,6 +2,8 @@
 
 #include "DeviationSet.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -16,7 +18,8 @@ std::int32_t ReadDecimalInt32(const QString& text, const QString& fieldName) {
             return *value;
     }
     throw std::runtime_error(
-        QStringLiteral("%1“%2”不是有效的整数（应为 %3 到 %4 之间的十进制整数）")
+        QCoreApplication::translate("NumberInput",
+                                    "%1“%2”不是有效的整数（应为 %3 到 %4 之间的十进制整数）")
             .arg(fieldName, text)
             .arg(std::numeric_limits<std::int32_t>::min())
             .arg(std::numeric_limits<std::int32_t>::max())

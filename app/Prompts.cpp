@@ -10,7 +10,7 @@ void Prompts::message(QWidget* parent, const QString& text) {
 }
 
 bool Prompts::ask(QWidget* parent, const QString& question) {
-    return QMessageBox::question(parent, QStringLiteral("提示"), question,
+    return QMessageBox::question(parent, QCoreApplication::translate("Prompts", "提示"), question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }

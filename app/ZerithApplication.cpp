@@ -27,7 +27,7 @@ bool ZerithApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 QString ApplicationTitle() {
-    return QStringLiteral("Zerith偏色计算器");
+    return QCoreApplication::translate("ZerithApplication", "Zerith偏色计算器");
 }
 
 void ReportHandlerError(const QString& text) {
@@ -40,6 +40,6 @@ QString CurrentErrorText() {
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {
-        return QStringLiteral("出现意外错误");
+        return QCoreApplication::translate("ZerithApplication", "出现意外错误");
     }
 }

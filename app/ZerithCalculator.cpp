@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "Platform.h"
+#include "Translations.h"
 #include "ZerithApplication.h"
 #include "frmMain.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     std::fesetenv(FE_DFL_ENV);
 
     ZerithApplication app(argc, argv);
+    InstallTranslations(app, QLocale::system());
     app.setWindowIcon(ProgramIcon());
     const std::unique_ptr<platform::Platform> desktop = platform::CreatePlatform();
     TFormMain form(*desktop);

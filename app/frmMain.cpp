@@ -322,7 +322,7 @@ void TFormMain::btn4Click() {
     // Six characters, as the caption is read by character: a letter outside the basic plane
     // takes two UTF-16 units but one place.
     if (typed.toUcs4().size() != 6) {
-        prompts().message(this, QStringLiteral("请输入要添加的颜色[6位RGB]！"));
+        prompts().message(this, tr("请输入要添加的颜色[6位RGB]！"));
         return;
     }
     AddColorText(typed);

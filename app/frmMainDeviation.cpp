@@ -85,7 +85,7 @@ void TFormMain::btn11Click() {
     std::string deviation;
     colour::CalcListPs(colours, deviation, [&pending] { pending(); });
     if (deviation.empty())
-        throw std::runtime_error("计算偏色失败：内存不足");
+        throw std::runtime_error(tr("计算偏色失败：内存不足").toStdString());
     edtps->setText(QString::fromStdString(deviation));
     copyResult();
     lvpsModel->append(deviation);
@@ -99,7 +99,7 @@ void TFormMain::btn9Click() {
     const std::vector<std::string> colours = lvysModel->texts();
     PendingEvents pending;
     const std::string deviations = colour::CalcMultiSegmentPs(
-        colours, [this] { return ReadDecimalInt32(edtjiange->text(), QStringLiteral("间隔")); },
+        colours, [this] { return ReadDecimalInt32(edtjiange->text(), tr("间隔")); },
         [this](const std::string& group) { lvpsModel->append(group); }, [&pending] { pending(); });
     edtps->setText(QString::fromStdString(deviations));
     copyResult();
@@ -143,5 +143,5 @@ void TFormMain::btn13Click() {
     }
     QGuiApplication::clipboard()->setText(
         QString::fromStdString(colour::JoinDeviationSet(checked)));
-    prompts().message(this, QStringLiteral("已经复制到剪贴板，可以直接粘贴到代码使用！"));
+    prompts().message(this, tr("已经复制到剪贴板，可以直接粘贴到代码使用！"));
 }

@@ -26,8 +26,13 @@
 
 namespace {
 
-const QString DesignCaption = QStringLiteral("选择图片指定区域并添加区域内所有颜色到列表");
-const QString CancelCaption = QStringLiteral("取消选择");
+// btn12's caption from the layout, and the one it shows while a selection is on.
+QString DesignCaption() {
+    return QCoreApplication::translate("TFormMain", "选择图片指定区域并添加区域内所有颜色到列表");
+}
+QString CancelCaption() {
+    return QCoreApplication::translate("TFormMain", "取消选择");
+}
 
 // Whether the loader read the file as a BMP: by its name, or by its first two bytes.
 bool ReadsAsBmp(const QString& path) {
@@ -86,17 +91,17 @@ private:
 } // namespace
 
 void TFormMain::setupImageCommands() {
-    dlgOpen1 = new QFileDialog(this, QStringLiteral("选择图片"));
+    dlgOpen1 = new QFileDialog(this, tr("选择图片"));
     dlgOpen1->setObjectName(QStringLiteral("dlgOpen1"));
     dlgOpen1->setAcceptMode(QFileDialog::AcceptOpen);
     dlgOpen1->setFileMode(QFileDialog::ExistingFile);
     dlgOpen1->setNameFilters(OpenDialogNameFilters());
 
-    dlgSave1 = new QFileDialog(this, QStringLiteral("保存图片"));
+    dlgSave1 = new QFileDialog(this, tr("保存图片"));
     dlgSave1->setObjectName(QStringLiteral("dlgSave1"));
     dlgSave1->setAcceptMode(QFileDialog::AcceptSave);
     dlgSave1->setFileMode(QFileDialog::AnyFile);
-    dlgSave1->setNameFilters({QStringLiteral("BMP图片(*.bmp)"), tr("PNG图片(*.png)")});
+    dlgSave1->setNameFilters({tr("BMP图片(*.bmp)"), tr("PNG图片(*.png)")});
     dlgSave1->setDefaultSuffix(QStringLiteral(".bmp"));
     // A name typed without an extension gets the one of the chosen filter (BMP unless changed).
     connect(dlgSave1, &QFileDialog::filterSelected, this, [this](const QString& filter) {
@@ -128,8 +133,7 @@ void TFormMain::LoadPreviewFile(const QString& path) {
     try {
         picture = imageio::LoadImageFile(path);
     } catch (const imageio::ImageFileError& error) {
-        throw std::runtime_error(
-            QStringLiteral("打开图片失败：%1").arg(error.message()).toStdString());
+        throw std::runtime_error(tr("打开图片失败：%1").arg(error.message()).toStdString());
     }
     // Another format typed into the open dialog becomes a 24-bit bitmap, which is what a BMP
     // file of it would hold; a BMP file keeps its own pixel format, so a save writes its depth.
@@ -182,8 +186,7 @@ void TFormMain::SavePreviewFile(const QString& path) {
     try {
         imageio::SaveImageFile(imgpreview->picture(), path);
     } catch (const imageio::ImageFileError& error) {
-        throw std::runtime_error(
-            QStringLiteral("保存图片失败：%1").arg(error.message()).toStdString());
+        throw std::runtime_error(tr("保存图片失败：%1").arg(error.message()).toStdString());
     }
 }
 
@@ -230,9 +233,8 @@ void TFormMain::AddHarvestedColors(std::optional<std::vector<std::string>> texts
 }
 
 void TFormMain::btn10Click() {
-    if (!prompts().ask(this,
-                       QStringLiteral("确定要添加图片所有颜色到列表吗，如果图片比较大添加会很慢，"
-                                      "请耐心等待[建议截取小图片]?")))
+    if (!prompts().ask(this, tr("确定要添加图片所有颜色到列表吗，如果图片比较大添加会很慢，"
+                                "请耐心等待[建议截取小图片]?")))
         return;
     const QImage picture = imgpreview->picture();
     colour::SeenSet seen;
@@ -242,7 +244,7 @@ void TFormMain::btn10Click() {
 
 void TFormMain::btn12Click() {
     if (!IsSelectArea) {
-        btn12->setText(CancelCaption);
+        btn12->setText(CancelCaption());
         imgpreview->setCursor(Qt::CrossCursor);
         selection.enter();
     } else {
@@ -252,7 +254,7 @@ void TFormMain::btn12Click() {
 
 void TFormMain::leaveRegionSelection() {
     imgpreview->setBand(std::nullopt);
-    btn12->setText(DesignCaption);
+    btn12->setText(DesignCaption());
     imgpreview->unsetCursor();
     selection.leave();
 }
@@ -261,7 +263,7 @@ void TFormMain::imgpreviewRegionPress(QPoint pixel) {
     if (!selection.press(pixel))
         return;
     // The band stays on the preview while the question is open.
-    const bool yes = prompts().ask(this, QStringLiteral("确定要添加选择区域的所有颜色到列表吗?"));
+    const bool yes = prompts().ask(this, tr("确定要添加选择区域的所有颜色到列表吗?"));
     const QRect area = selection.area();
     leaveRegionSelection();
     // The rectangle also marks where the checked set should match, whether or not its colours
@@ -288,16 +290,16 @@ void TFormMain::imgpreviewMouseMove(QPoint pixel) {
 
 void TFormMain::btn6Click() {
     if (colourList().rowCount() == 0) {
-        prompts().message(this, QStringLiteral("请至少添加一个颜色到颜色列表！"));
+        prompts().message(this, tr("请至少添加一个颜色到颜色列表！"));
         return;
     }
     if (edtR->text().isEmpty() || edtG->text().isEmpty() || edtB->text().isEmpty()) {
-        prompts().message(this, QStringLiteral("请先设置色差值！"));
+        prompts().message(this, tr("请先设置色差值！"));
         return;
     }
-    const std::int32_t tR = ReadDecimalInt32(edtR->text(), QStringLiteral("R色差值"));
-    const std::int32_t tG = ReadDecimalInt32(edtG->text(), QStringLiteral("G色差值"));
-    const std::int32_t tB = ReadDecimalInt32(edtB->text(), QStringLiteral("B色差值"));
+    const std::int32_t tR = ReadDecimalInt32(edtR->text(), tr("R色差值"));
+    const std::int32_t tG = ReadDecimalInt32(edtG->text(), tr("G色差值"));
+    const std::int32_t tB = ReadDecimalInt32(edtB->text(), tr("B色差值"));
     const std::string first = colourList().text(0);
     std::int32_t r = 0, g = 0, b = 0;
     colour::HexToRGB(first, r, g, b);

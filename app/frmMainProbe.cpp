@@ -103,7 +103,7 @@ void TFormMain::btn1Click() {
     try {
         capture();
     } catch (const std::exception& error) {
-        prompts().error(this, QStringLiteral("抓图失败：%1").arg(QString::fromUtf8(error.what())));
+        prompts().error(this, tr("抓图失败：%1").arg(QString::fromUtf8(error.what())));
     }
 }
 
@@ -131,7 +131,7 @@ void TFormMain::tmr1Timer() {
                 // the probe stands still until the window is shown or left for another again.
                 tmr1->stop();
             });
-            prompts().message(this, QStringLiteral("出现意外，请重启本程序"));
+            prompts().message(this, tr("出现意外，请重启本程序"));
             return;
         }
         showProbedColour(rgb);

@@ -12,6 +12,7 @@ packages=(
     xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick xdg-utils openbox
     fonts-wqy-microhei
     dpkg-dev desktop-file-utils appstream libxml2-utils groff-base
+    qt6-l10n-tools qt6-translations-l10n
 )
 
 missing=()

@@ -1,6 +1,13 @@
 #include "GuiTestSupport.h"
 
+#include "WrapButton.h"
+#include "frmMain.h"
+
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 void RecordingPrompts::message(QWidget* /*parent*/, const QString& text) {
@@ -40,4 +47,42 @@ void UseSystemFontsOffscreen() {
                 QDir::fromNativeSeparators(root + QStringLiteral("\\Fonts")).toUtf8());
     }
 #endif
+}
+
+QStringList CaptionsThatDoNotFit(const TFormMain& window) {
+    QStringList cut;
+    for (auto* button : window.findChildren<QPushButton*>()) {
+        if (auto* wrapping = qobject_cast<WrapButton*>(button)) {
+            const QRect area = wrapping->captionRect();
+            const QRect needed = wrapping->wrappedCaptionBounds();
+            if (needed.width() > area.width() || needed.height() > area.height())
+                cut << button->objectName();
+        } else if (button->fontMetrics().horizontalAdvance(button->text()) > button->width() - 6) {
+            cut << button->objectName();
+        }
+    }
+    for (auto* label : window.findChildren<QLabel*>()) {
+        const QString text = label->textFormat() == Qt::RichText
+                                 ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                 : label->text();
+        // A label of several lines is as wide as its widest line.
+        int width = 0;
+        for (const QString& line : text.split(u'\n'))
+            width = std::max(width, label->fontMetrics().horizontalAdvance(line));
+        if (width > label->width())
+            cut << label->objectName();
+    }
+    for (auto* group : window.findChildren<QGroupBox*>()) {
+        if (group->fontMetrics().horizontalAdvance(group->title()) > group->width() - 10)
+            cut << group->objectName();
+    }
+    const QFontMetrics memo(window.mmo1->font());
+    const QStringList lines = window.mmo1->toPlainText().split(u'\n');
+    for (const QString& line : lines) {
+        if (memo.horizontalAdvance(line) > window.mmo1->viewport()->width() - 8)
+            cut << QStringLiteral("mmo1: ") + line;
+    }
+    if (memo.lineSpacing() * lines.size() > window.mmo1->height())
+        cut << QStringLiteral("mmo1 (height)");
+    return cut;
 }

@@ -3,12 +3,16 @@
 // runs under the program's own application object (with its error guard).
 
 #include "Prompts.h"
+#include "Translations.h"
 #include "ZerithApplication.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <QTest>
 
 #include <deque>
+
+class TFormMain;
 
 class RecordingPrompts : public Prompts {
 public:
@@ -37,6 +41,10 @@ public:
 // Puts a window on screen, makes it the active one and waits until it is.
 bool ShowActive(QWidget& window);
 
+// The controls of `window` whose caption is wider (or taller) than the control shows: buttons,
+// labels, group titles and the lines of the about box's memo.
+QStringList CaptionsThatDoNotFit(const TFormMain& window);
+
 // Lets Qt's offscreen platform find the fonts installed on the system (call before the
 // application object exists).
 void UseSystemFontsOffscreen();
@@ -45,6 +53,8 @@ void UseSystemFontsOffscreen();
     int main(int argc, char** argv) {                                                              \
         UseSystemFontsOffscreen();                                                                 \
         ZerithApplication app(argc, argv);                                                         \
+        /* the window's own Chinese texts, whatever the machine's locale */                        \
+        InstallTranslations(app, QLocale(QLocale::Chinese, QLocale::China));                       \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -222,34 +222,8 @@ void MainLayoutTest::captionsFitTheirControls() {
         QSKIP("Tahoma or SimSun is not installed (wine ships neither)");
 #endif
     QVERIFY(ShowActive(*form));
-    for (auto* button : form->findChildren<QPushButton*>()) {
-        if (auto* wrapping = qobject_cast<WrapButton*>(button)) {
-            const QRect area = wrapping->captionRect();
-            const QRect needed = wrapping->wrappedCaptionBounds();
-            QVERIFY2(needed.width() <= area.width() && needed.height() <= area.height(),
-                     qPrintable(button->objectName()));
-        } else {
-            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width() - 6,
-                     qPrintable(button->objectName()));
-        }
-    }
-    for (auto* label : form->findChildren<QLabel*>()) {
-        const QString text = label->textFormat() == Qt::RichText
-                                 ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
-                                 : label->text();
-        QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->width(),
-                 qPrintable(label->objectName()));
-    }
-    for (auto* group : form->findChildren<QGroupBox*>()) {
-        QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) <= group->width() - 10,
-                 qPrintable(group->objectName()));
-    }
-    const QFontMetrics memo(form->mmo1->font());
-    const QStringList lines = form->mmo1->toPlainText().split(u'\n');
-    for (const QString& line : lines)
-        QVERIFY2(memo.horizontalAdvance(line) <= form->mmo1->viewport()->width() - 8,
-                 qPrintable(line));
-    QVERIFY(memo.lineSpacing() * lines.size() <= form->mmo1->height());
+    const QStringList cut = CaptionsThatDoNotFit(*form);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 void MainLayoutTest::magnifierSquareIsFree() {

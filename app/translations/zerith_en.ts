@@ -1,0 +1,345 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>ColourListModel</name>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+</context>
+<context>
+    <name>CoordinateReadout</name>
+    <message>
+        <source>复制抓图坐标</source>
+        <translation>Copy area</translation>
+    </message>
+    <message>
+        <source>坐标：%1</source>
+        <translation>Pointer: %1</translation>
+    </message>
+    <message>
+        <source>图片：%1</source>
+        <translation>Pixel %1</translation>
+    </message>
+    <message>
+        <source>  屏幕：%1</source>
+        <translation>  screen %1</translation>
+    </message>
+    <message>
+        <source>抓图区域：
+左上 %1
+右下 %2</source>
+        <translation>Captured:
+from %1
+to %2</translation>
+    </message>
+</context>
+<context>
+    <name>DeviationListModel</name>
+    <message>
+        <source>偏色列表</source>
+        <translation>Deviations</translation>
+    </message>
+</context>
+<context>
+    <name>HarvestPicture</name>
+    <message>
+        <source>正在添加颜色，请稍候…</source>
+        <translation>Adding colours, please wait…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>NumberInput</name>
+    <message>
+        <source>%1“%2”不是有效的整数（应为 %3 到 %4 之间的十进制整数）</source>
+        <translation>%1 “%2” is not a valid integer (a decimal integer from %3 to %4 is expected)</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFormats</name>
+    <message>
+        <source>所有图片(%1)</source>
+        <translation>All pictures (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>Prompts</name>
+    <message>
+        <source>提示</source>
+        <translation>Question</translation>
+    </message>
+</context>
+<context>
+    <name>TFormMain</name>
+    <message>
+        <source>Zerith偏色计算器V%1【永久免费，同样适用于其他自动化插件】【开源项目】</source>
+        <translation>Zerith Colour Deviation Calculator V%1 [free for ever, also for other automation plug-ins] [open source]</translation>
+    </message>
+    <message>
+        <source>当前RGB：</source>
+        <translation>RGB now:</translation>
+    </message>
+    <message>
+        <source>图片预览(可以直接拖动图片文件到预览区，方向键可以微调鼠标移动，抓图快捷键：CTRL+Q)</source>
+        <translation>Picture preview (drop picture files here; the arrow keys nudge the mouse; capture hotkey: CTRL+Q)</translation>
+    </message>
+    <message>
+        <source>抓图[CTRL+Q]</source>
+        <translation>Capture[CTRL+Q]</translation>
+    </message>
+    <message>
+        <source>打开图片</source>
+        <translation>Open picture</translation>
+    </message>
+    <message>
+        <source>另存图片</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>在预览图上先后单击矩形区域的两个角，把区域内的所有颜色添加到颜色列表；选择时再次单击本按钮可取消选择</source>
+        <translation>Click two corners of a rectangle on the preview, one after the other, to add every colour inside it to the colour list; click this button again to cancel the selection</translation>
+    </message>
+    <message>
+        <source>选择图片指定区域并添加区域内所有颜色到列表</source>
+        <translation>Select a region of the picture and add all its colours to the list</translation>
+    </message>
+    <message>
+        <source>把预览图中所有不同的颜色添加到颜色列表（图片较大时较慢）</source>
+        <translation>Add every distinct colour of the preview picture to the colour list (slow for large pictures)</translation>
+    </message>
+    <message>
+        <source>添加所有颜色</source>
+        <translation>Add all colours</translation>
+    </message>
+    <message>
+        <source>偏色计算(左键单击图片预览区可添加颜色到列表，或者鼠标移动按下【ALT+1】可以获取屏幕鼠标所指颜色)</source>
+        <translation>Deviation (click the preview to add a colour to the list, or press [ALT+1] for the colour under the mouse)</translation>
+    </message>
+    <message>
+        <source>颜色列表[RGB]（Del键可直接删除，可按Ctrl或者Shift键多选删除，点击列头可以排序颜色）</source>
+        <translation>Colour list [RGB] (Del deletes, Ctrl or Shift select several, a header click sorts)</translation>
+    </message>
+    <message>
+        <source>&lt;-添加颜色</source>
+        <translation>&lt;-Add colour</translation>
+    </message>
+    <message>
+        <source>X清空颜色X</source>
+        <translation>X Clear all X</translation>
+    </message>
+    <message>
+        <source>“计算多段偏色”的间隔：颜色按亮度排序后，相邻两个颜色的亮度相差不超过此值就归入同一段偏色</source>
+        <translation>The interval of “Segments”: with the colours sorted by luminance, neighbours whose luminance differs by no more than this share one deviation</translation>
+    </message>
+    <message>
+        <source>间隔:</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>计算偏色</source>
+        <translation>Deviation</translation>
+    </message>
+    <message>
+        <source>计算多段偏色</source>
+        <translation>Segments</translation>
+    </message>
+    <message>
+        <source>红色(R)色差值：下方按钮添加红色分量与颜色列表第一个颜色相差不超过此值的颜色</source>
+        <translation>Red (R) tolerance: the button below adds colours whose red differs from the first colour of the list by no more than this</translation>
+    </message>
+    <message>
+        <source>R:</source>
+        <translation>R:</translation>
+    </message>
+    <message>
+        <source>绿色(G)色差值：下方按钮添加绿色分量与颜色列表第一个颜色相差不超过此值的颜色</source>
+        <translation>Green (G) tolerance: the button below adds colours whose green differs from the first colour of the list by no more than this</translation>
+    </message>
+    <message>
+        <source>G:</source>
+        <translation>G:</translation>
+    </message>
+    <message>
+        <source>蓝色(B)色差值：下方按钮添加蓝色分量与颜色列表第一个颜色相差不超过此值的颜色</source>
+        <translation>Blue (B) tolerance: the button below adds colours whose blue differs from the first colour of the list by no more than this</translation>
+    </message>
+    <message>
+        <source>B:</source>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>把预览图中R、G、B分量与颜色列表第一个颜色相差都不超过上方色差值的所有颜色添加到颜色列表</source>
+        <translation>Add every colour of the preview whose red, green and blue each differ from the first colour of the list by no more than the tolerances above</translation>
+    </message>
+    <message>
+        <source>根据颜色列表第一个和RGB颜色偏差添加颜色到颜色列表</source>
+        <translation>Add the colours within the RGB tolerances of the first colour in the list</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>刷新二值化区</source>
+        <translation>Refresh preview</translation>
+    </message>
+    <message>
+        <source>把偏色列表中勾选的偏色用“|”连接成一个偏色文本，复制到剪贴板</source>
+        <translation>Join the checked deviations of the list with “|” into one set text and copy it to the clipboard</translation>
+    </message>
+    <message>
+        <source>生成色彩范围并复制到剪贴板</source>
+        <translation>Make the colour set and copy it to the clipboard</translation>
+    </message>
+    <message>
+        <source>二值化预览区（选择偏色列表的颜色范围然后刷新二值化区，可以查看计算的偏色是否正确）</source>
+        <translation>Binarization preview (check deviations in the list, then refresh, to see whether they match the right pixels)</translation>
+    </message>
+    <message>
+        <source>关于偏色计算器</source>
+        <translation>About the calculator</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;guide.html&quot;&gt;使用说明：偏色计算器用户指南&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;guide_en.html&quot;&gt;How to use it: the calculator’s user guide&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;format.html&quot;&gt;偏色文本格式说明&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;format.html&quot;&gt;The deviation text format (Chinese)&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;cli.html&quot;&gt;命令行工具 zerith 的用法&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;cli.html&quot;&gt;The command-line tool zerith (Chinese)&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;changes.html&quot;&gt;更新记录：各版本的变化&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;changes.html&quot;&gt;Changes: what each version brought (Chinese)&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>使用方法大致同旧版计算器：
+1.抓图，快捷键[Ctrl+Q]
+2.点击添加颜色到列表[可以按区域添加]
+3.点击[计算最佳偏色并复制]，二值化区可以预览
+4.直接粘贴到代码使用
+
+本程序为开源项目，版权归其作者所有，欢迎反馈意见
+反馈方式：在本项目的问题跟踪器中提交问题
+说明文档：见上方链接（随程序附带，无需联网）
+最后更新：%2 V%1</source>
+        <translation>Used much like the old calculator:
+1. Capture, hotkey [Ctrl+Q]
+2. Click to add colours [or add a region]
+3. Click [Deviation]; check the binarization
+4. Paste the result into your script
+
+Open source; the rights belong to its authors.
+Feedback: file an issue in the project tracker
+Docs: the links above (shipped, no network)
+Last updated: %2 V%1</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>请输入要添加的颜色[6位RGB]！</source>
+        <translation>Enter the colour to add [6-digit RGB]!</translation>
+    </message>
+    <message>
+        <source>计算偏色失败：内存不足</source>
+        <translation>Calculating the deviation failed: out of memory</translation>
+    </message>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>已经复制到剪贴板，可以直接粘贴到代码使用！</source>
+        <translation>Copied to the clipboard, ready to paste into your script!</translation>
+    </message>
+    <message>
+        <source>取消选择</source>
+        <translation>Cancel selection</translation>
+    </message>
+    <message>
+        <source>选择图片</source>
+        <translation>Choose a picture</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>BMP图片(*.bmp)</source>
+        <translation>BMP picture (*.bmp)</translation>
+    </message>
+    <message>
+        <source>PNG图片(*.png)</source>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+    <message>
+        <source>打开图片失败：%1</source>
+        <translation>Opening the picture failed: %1</translation>
+    </message>
+    <message>
+        <source>保存图片失败：%1</source>
+        <translation>Saving the picture failed: %1</translation>
+    </message>
+    <message>
+        <source>确定要添加图片所有颜色到列表吗，如果图片比较大添加会很慢，请耐心等待[建议截取小图片]?</source>
+        <translation>Add all colours of the picture to the list? For a large picture this is slow, so please be patient [a small capture is best].</translation>
+    </message>
+    <message>
+        <source>确定要添加选择区域的所有颜色到列表吗?</source>
+        <translation>Add all colours of the selected region to the list?</translation>
+    </message>
+    <message>
+        <source>请至少添加一个颜色到颜色列表！</source>
+        <translation>Add at least one colour to the colour list first!</translation>
+    </message>
+    <message>
+        <source>请先设置色差值！</source>
+        <translation>Set the tolerances first!</translation>
+    </message>
+    <message>
+        <source>R色差值</source>
+        <translation>R tolerance</translation>
+    </message>
+    <message>
+        <source>G色差值</source>
+        <translation>G tolerance</translation>
+    </message>
+    <message>
+        <source>B色差值</source>
+        <translation>B tolerance</translation>
+    </message>
+    <message>
+        <source>抓图失败：%1</source>
+        <translation>Capture failed: %1</translation>
+    </message>
+    <message>
+        <source>出现意外，请重启本程序</source>
+        <translation>Something unexpected happened; please restart the program</translation>
+    </message>
+</context>
+<context>
+    <name>ZerithApplication</name>
+    <message>
+        <source>Zerith偏色计算器</source>
+        <translation>Zerith Colour Deviation Calculator</translation>
+    </message>
+    <message>
+        <source>出现意外错误</source>
+        <translation>An unexpected error occurred</translation>
+    </message>
+</context>
+</TS>
