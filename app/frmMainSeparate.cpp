@@ -26,7 +26,7 @@ void TFormMain::ExcludeBackgroundClick() {
         return;
     }
     colour::SeparateOptions options;
-    options.interval = ReadDecimalInt32(edtjiange->text(), QStringLiteral("间隔"));
+    options.interval = ReadDecimalInt32(edtjiange->text(), tr("间隔"));
 
     colour::Separation result;
     {

@@ -41,6 +41,14 @@ to %2</translation>
         <source>偏色列表</source>
         <translation>Deviations</translation>
     </message>
+    <message>
+        <source>命中</source>
+        <translation>Hits</translation>
+    </message>
+    <message>
+        <source>误匹配</source>
+        <translation>Outside</translation>
+    </message>
 </context>
 <context>
     <name>HarvestPicture</name>
@@ -51,6 +59,21 @@ to %2</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ListClipboard</name>
+    <message>
+        <source>“%1”中两个“|”之间没有偏色文本，没有添加任何偏色。</source>
+        <translation>In “%1” there is no deviation text between two “|”; no deviation was added.</translation>
+    </message>
+    <message>
+        <source>“%1”不是有效的偏色文本（应为 XXXXXX-XXXXXX，多个用“|”连接），没有添加任何偏色。</source>
+        <translation>“%1” is not a valid deviation text (XXXXXX-XXXXXX is expected, several joined by “|”); no deviation was added.</translation>
+    </message>
+    <message>
+        <source>“%1”不是有效的颜色（应为六位十六进制数，如 1E90FF、#1E90FF 或 0x1E90FF），没有添加任何颜色。</source>
+        <translation>“%1” is not a valid colour (six hex digits are expected, as in 1E90FF, #1E90FF or 0x1E90FF); no colour was added.</translation>
     </message>
 </context>
 <context>
@@ -329,6 +352,64 @@ Last updated: %2 V%1</translation>
     <message>
         <source>出现意外，请重启本程序</source>
         <translation>Something unexpected happened; please restart the program</translation>
+    </message>
+    <message>
+        <source>请先在图片上选择目标区域！</source>
+        <translation>Select the target region on the picture first!</translation>
+    </message>
+    <message>
+        <source>目标内没有只在目标内出现的颜色，没有生成偏色。</source>
+        <translation>No colour of the target appears only inside it; no deviation was made.</translation>
+    </message>
+    <message>
+        <source>生成 %1 段偏色，覆盖目标的 %2 / %3 个像素，目标外匹配 %4 个像素。</source>
+        <translation>Made %1 deviation texts; they cover %2 of the target’s %3 pixels and match %4 pixels outside it.</translation>
+    </message>
+    <message>
+        <source>以下 %1 个颜色在目标外也出现，只凭颜色无法区分，已排除：</source>
+        <translation>These %1 colours also appear outside the target, so colour alone cannot tell them apart; they were left out:</translation>
+    </message>
+    <message>
+        <source>%1（目标内 %2 个像素，目标外 %3 个像素）</source>
+        <translation>%1 (%2 pixels inside the target, %3 outside)</translation>
+    </message>
+    <message>
+        <source>……另有 %1 个颜色</source>
+        <translation>… and %1 more colours</translation>
+    </message>
+    <message>
+        <source>清除目标</source>
+        <translation>Clear target</translation>
+    </message>
+    <message>
+        <source>粘贴偏色文本</source>
+        <translation>Paste deviation text</translation>
+    </message>
+    <message>
+        <source>复制选中的偏色文本</source>
+        <translation>Copy the selected deviation texts</translation>
+    </message>
+    <message>
+        <source>删除选中</source>
+        <translation>Delete selected</translation>
+    </message>
+    <message>
+        <source>全部勾选</source>
+        <translation>Check all</translation>
+    </message>
+    <message>
+        <source>全部取消勾选</source>
+        <translation>Uncheck all</translation>
+    </message>
+    <message>
+        <source>目标内：%1
+误匹配：%2</source>
+        <translation>In target: %1
+Outside: %2</translation>
+    </message>
+    <message>
+        <source>命中：%1</source>
+        <translation>Hits: %1</translation>
     </message>
 </context>
 <context>
