@@ -2,6 +2,7 @@
 // own Chinese texts for a Chinese locale or none, English for any other. The test command runs
 // this program once per locale; ZERITH_TEST_LANGUAGE says which texts that run must see.
 
+#include "Documentation.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
 #include "ZerithVersion.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTimer>
@@ -76,6 +78,7 @@ private slots:
     void dialogsSpeakTheWindowsLanguage();
     void englishCaptionsFitTheirControls();
     void everyTranslationKeepsWhatItsTextCarries();
+    void aboutBoxLinksOpenShippedPages();
 };
 
 void LanguagesTest::theLocaleDecides() {
@@ -202,6 +205,13 @@ void LanguagesTest::everyTranslationKeepsWhatItsTextCarries() {
     }
     QVERIFY2(!ts.hasError(), qPrintable(ts.errorString()));
     QVERIFY(messages > 0);
+}
+
+void LanguagesTest::aboutBoxLinksOpenShippedPages() {
+    for (QLabel* link : {form->lnklbl1, form->lnklbl2, form->lnklbl3, form->lnklbl4}) {
+        const QString target = link->text().section(u'"', 1, 1);
+        QVERIFY2(QFileInfo::exists(DocumentationUrl(target).toLocalFile()), qPrintable(target));
+    }
 }
 
 // The program's own start-up: the translations the user's locale asks for.
