@@ -14,6 +14,12 @@
 //   Separate/SeparateRegion/noise
 //                                a hard case: a 200x100 target cut out of the noise itself,
 //                                whose colours interleave with those just outside it.
+//   Separate/SeparateRegion/noiseQuarter
+//                                the top left quarter of the screen as the target.
+//   Separate/SeparateRegion/randomPicture
+//                                the worst case: a picture of random 24-bit colours (seven
+//                                million of them) with a 200x100 target, whose colours can only
+//                                be matched one by one (some 12,000 ranges).
 //   Binarize/BinarizeBitmap/1    the match image of the picture for that set, one thread.
 //   Binarize/BinarizeBitmap/all  the same on every hardware thread.
 
@@ -37,6 +43,7 @@ constexpr int imageWidth = 3840;
 constexpr int imageHeight = 2160;
 constexpr PixelRect button{1800, 1000, 1999, 1099};
 constexpr PixelRect noise{600, 300, 799, 399};
+constexpr PixelRect largeNoise{0, 0, 1919, 1079};
 
 void setPixel(Image& image, int x, int y, std::uint32_t rgb) {
     std::uint8_t* p = image.row(y) + 3 * x;
@@ -124,12 +131,31 @@ void separateRegion(benchmark::State& state) {
     }
 }
 
-void separateNoise(benchmark::State& state) {
+void separateNoise(benchmark::State& state, PixelRect target) {
     for (auto _ : state) {
-        Separation result = SeparateRegion(screen().view(), noise);
+        Separation result = SeparateRegion(screen().view(), target);
         benchmark::DoNotOptimize(result.setText.data());
     }
-    const Separation result = SeparateRegion(screen().view(), noise);
+    const Separation result = SeparateRegion(screen().view(), target);
+    state.counters["ranges"] = static_cast<double>(result.deviationTexts.size());
+    state.counters["covered%"] = 100.0 * static_cast<double>(result.targetPixelsCovered) /
+                                 static_cast<double>(result.targetPixels);
+}
+
+void separateRandomPicture(benchmark::State& state) {
+    Image picture = Image::forOverwrite(imageWidth, imageHeight);
+    std::mt19937 random(7);
+    for (int y = 0; y < imageHeight; ++y) {
+        std::uint8_t* p = picture.row(y);
+        for (int x = 0; x < 3 * imageWidth; ++x) {
+            p[x] = static_cast<std::uint8_t>(random());
+        }
+    }
+    for (auto _ : state) {
+        Separation result = SeparateRegion(picture.view(), button);
+        benchmark::DoNotOptimize(result.setText.data());
+    }
+    const Separation result = SeparateRegion(picture.view(), button);
     state.counters["ranges"] = static_cast<double>(result.deviationTexts.size());
     state.counters["covered%"] = 100.0 * static_cast<double>(result.targetPixelsCovered) /
                                  static_cast<double>(result.targetPixels);
@@ -155,7 +181,17 @@ void binarizeOnAllThreads(benchmark::State& state) {
 BENCHMARK(countRegionColours)->Name("Separate/CountRegionColours")->Unit(benchmark::kMillisecond);
 BENCHMARK(separateColours)->Name("Separate/SeparateColours")->Unit(benchmark::kMillisecond);
 BENCHMARK(separateRegion)->Name("Separate/SeparateRegion")->Unit(benchmark::kMillisecond);
-BENCHMARK(separateNoise)->Name("Separate/SeparateRegion/noise")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(separateNoise, small, noise)
+    ->Name("Separate/SeparateRegion/noise")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(separateNoise, large, largeNoise)
+    ->Name("Separate/SeparateRegion/noiseQuarter")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(separateRandomPicture)
+    ->Name("Separate/SeparateRegion/randomPicture")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(binarizeOnOneThread)->Name("Binarize/BinarizeBitmap/1")->Unit(benchmark::kMillisecond);
 BENCHMARK(binarizeOnAllThreads)
     ->Name("Binarize/BinarizeBitmap/all")

@@ -62,6 +62,15 @@ struct ColourBox {
     friend bool operator==(const ColourBox&, const ColourBox&) = default;
 };
 
+// The number of bits set in a word, without relying on a processor instruction that the build
+// may not assume.
+inline int bitCount(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
 // A set of colours with their pixel counts. One bit per colour answers "any colour in this
 // box" by whole 64-bit words along blue; a coarse bit per 8x8x8 block skips empty parts of the
 // cube and settles at once a box that wholly holds an occupied block.
@@ -75,20 +84,28 @@ public:
     }
     std::uint64_t countOf(std::uint32_t rgb) const;
     bool anyIn(const ColourBox& box) const;
-    // The number of colours in the box; once past `limit`, some number past it.
-    std::uint64_t coloursIn(const ColourBox& box, std::uint64_t limit = ~std::uint64_t{0}) const;
+    // The number of colours in the box, in 512ths: exact for a box within a few blocks; for a
+    // larger one, blocks it holds whole count exactly and blocks it cuts by the share of their
+    // volume it holds. Once past `limit`, some number past it.
+    std::uint64_t weightIn(const ColourBox& box, std::uint64_t limit = ~std::uint64_t{0}) const;
     std::uint64_t pixelsIn(const ColourBox& box) const;
     std::span<const ColourCount> colours() const { return colours_; }
 
 private:
+    // The colours in the blocks r0..r1, g0..g1, b0..b1 (block numbers, inclusive).
+    std::uint64_t blockColours(int r0, int r1, int g0, int g1, int b0, int b1) const;
     bool blockOccupied(int br, int bg, int bb) const {
         const unsigned index = unsigned(br) << 10 | unsigned(bg) << 5 | unsigned(bb);
         return (blocks_[index >> 6] >> (index & 63)) & 1;
     }
 
     std::vector<ColourCount> colours_;
-    std::vector<std::uint64_t> bits_;     // bit rgb: colour present
-    std::vector<std::uint64_t> blocks_;   // bit r>>3 << 10 | g>>3 << 5 | b>>3: block occupied
+    std::vector<std::uint64_t> bits_;         // bit rgb: colour present
+    std::vector<std::uint64_t> blocks_;       // bit r>>3 << 10 | g>>3 << 5 | b>>3: block occupied
+    std::vector<std::uint16_t> blockColours_; // colours in each block, numbered as the bits
+    // Colours in the blocks below (br, bg, bb) on all three axes, by br * 33 * 33 + bg * 33 + bb
+    // with br, bg, bb in 0..32: any run of whole blocks is counted with eight look-ups.
+    std::vector<std::uint32_t> blockSums_;
     std::vector<std::uint32_t> rowStart_; // by red << 8 | green: first entry of colours_
 };
 

@@ -1,5 +1,6 @@
 // Counting the colours inside a rectangle of an image and outside it.
 
+#include "ColourCube.h"
 #include "Separate.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ public:
             if (rgb != last) {
                 const std::uint64_t below = (std::uint64_t{1} << (rgb & 63)) - 1;
                 counter = counts + rank_[rgb >> 6] +
-                          static_cast<std::uint32_t>(std::popcount(bits_[rgb >> 6] & below));
+                          static_cast<std::uint32_t>(detail::bitCount(bits_[rgb >> 6] & below));
                 last = rgb;
             }
             ++*counter;

@@ -14,7 +14,6 @@
 #include "Separate.h"
 #include "ColourCube.h"
 #include "HexDigits.h"
-#include "RangeTables.h"
 
 #include <algorithm>
 #include <numeric>
@@ -229,10 +228,17 @@ public:
             merged.box = box->first;
             merged.background = box->second;
             remaining_ = allowance - box->second;
-            for (Node& node : nodes_) {
+            // Boxes the merged one holds whole go into it (a and b among them).
+            std::vector<std::uint32_t> held = neighbours(a);
+            const std::vector<std::uint32_t> nearB = neighbours(b);
+            held.insert(held.end(), nearB.begin(), nearB.end());
+            held.push_back(a);
+            held.push_back(b);
+            for (std::uint32_t k : held) {
+                Node& node = nodes_[k];
                 if (node.alive && merged.box.contains(node.hull)) {
                     node.alive = false;
-                    if (&node != &nodes_[a] && &node != &nodes_[b]) {
+                    if (k != a && k != b) {
                         remaining_ += node.background;
                     }
                     merged.members.insert(merged.members.end(), node.members.begin(),
@@ -254,9 +260,16 @@ public:
                 alive.push_back(&node);
             }
         }
-        // Each box may hold target colours of other boxes as well.
+        // Each box may hold target colours of other boxes as well. Past some size that is no
+        // longer worth finding out: every colour is then credited to its own box only.
+        constexpr std::uint64_t testsWorthMaking = std::uint64_t{1} << 25;
+        const bool lookInside = std::uint64_t(alive.size()) * colours_.size() <= testsWorthMaking;
         std::vector<std::vector<std::uint32_t>> inside(alive.size());
         for (std::size_t k = 0; k < alive.size(); ++k) {
+            if (!lookInside) {
+                inside[k] = alive[k]->members;
+                continue;
+            }
             for (std::uint32_t i = 0; i < colours_.size(); ++i) {
                 if (alive[k]->box.contains(colours_[i].rgb)) {
                     inside[k].push_back(i);
@@ -366,12 +379,12 @@ private:
             }
             for (std::size_t i : candidateCuts(values)) {
                 // Counting stops once a cut is plainly worse than the best one so far.
-                const std::uint64_t left = background_.coloursIn(prefix[i], best.background);
+                const std::uint64_t left = background_.weightIn(prefix[i], best.background);
                 if (left > best.background) {
                     continue;
                 }
                 const std::uint64_t background =
-                    left + background_.coloursIn(suffix[i + 1], best.background - left);
+                    left + background_.weightIn(suffix[i + 1], best.background - left);
                 const std::uint64_t volume = prefix[i].volume() + suffix[i + 1].volume();
                 if (background < best.background ||
                     (background == best.background && volume < best.volume)) {
@@ -410,17 +423,35 @@ private:
         return cuts;
     }
 
-    // The alive boxes worth trying to merge with box `i`: all of them when there are few,
-    // otherwise those whose merged box with it is smallest.
+    // The other alive boxes near box `i`: all of them while there are few; among many, those
+    // made just before and after it (the splitting makes neighbouring parts one after the
+    // other), which keeps the merging from growing with the square of the count.
+    std::vector<std::uint32_t> neighbours(std::uint32_t i) const {
+        constexpr std::size_t fewBoxes = 1024;
+        constexpr std::uint32_t reach = 64;
+        std::uint32_t first = 0;
+        auto last = static_cast<std::uint32_t>(nodes_.size());
+        if (nodes_.size() > fewBoxes) {
+            first = i > reach ? i - reach : 0;
+            last = std::min(last, i + reach + 1);
+        }
+        std::vector<std::uint32_t> result;
+        for (std::uint32_t j = first; j < last; ++j) {
+            if (j != i && nodes_[j].alive) {
+                result.push_back(j);
+            }
+        }
+        return result;
+    }
+
+    // Those of them whose merged box with box `i` is smallest.
     std::vector<std::uint32_t> nearest(std::uint32_t i) const {
         constexpr std::size_t limit = 16;
         std::vector<std::pair<std::uint64_t, std::uint32_t>> others;
-        for (std::uint32_t j = 0; j < nodes_.size(); ++j) {
-            if (j != i && nodes_[j].alive) {
-                ColourBox merged = nodes_[i].hull;
-                merged.include(nodes_[j].hull);
-                others.push_back({merged.volume(), j});
-            }
+        for (std::uint32_t j : neighbours(i)) {
+            ColourBox merged = nodes_[i].hull;
+            merged.include(nodes_[j].hull);
+            others.push_back({merged.volume(), j});
         }
         if (others.size() > limit) {
             std::nth_element(others.begin(), others.begin() + limit, others.end());
@@ -437,6 +468,36 @@ private:
     const ColourCube& background_;
     std::uint64_t remaining_;
     std::vector<Node> nodes_;
+};
+
+// Every colour some range matches, one bit each: filled range by range, so that testing the
+// many colours of a picture costs one look each, however many ranges there are.
+class MatchedColours {
+public:
+    explicit MatchedColours(std::span<const TColorFw> ranges)
+        : bits_((std::size_t{1} << 24) / 64, 0) {
+        for (const TColorFw& range : ranges) {
+            const int blueLo = range.minb;
+            const int blueHi = std::min(range.maxb, 255);
+            if (blueLo > blueHi) {
+                continue;
+            }
+            for (int r = range.minr; r <= std::min(range.maxr, 255); ++r) {
+                for (int g = range.ming; g <= std::min(range.maxg, 255); ++g) {
+                    std::uint64_t* row = &bits_[(std::size_t(r) << 8 | std::size_t(g)) << 2];
+                    for (int word = blueLo >> 6; word <= blueHi >> 6; ++word) {
+                        const int lo = std::max(blueLo, word * 64) & 63;
+                        const int hi = std::min(blueHi, word * 64 + 63) & 63;
+                        row[word] |= (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
+                    }
+                }
+            }
+        }
+    }
+    bool contains(std::uint32_t rgb) const { return (bits_[rgb >> 6] >> (rgb & 63)) & 1; }
+
+private:
+    std::vector<std::uint64_t> bits_;
 };
 
 // Luminance groups of the colours, as the segmented deviation cuts them.
@@ -497,13 +558,8 @@ Separation SeparateColours(std::span<const ColourCount> target,
     }
 
     // The figures, measured on the ranges as the texts read back.
-    const detail::RangeMasks masks(ranges);
-    auto matched = [&](std::uint32_t rgb) {
-        const std::uint8_t pixel[3] = {static_cast<std::uint8_t>(rgb >> 16),
-                                       static_cast<std::uint8_t>(rgb >> 8),
-                                       static_cast<std::uint8_t>(rgb)};
-        return !ranges.empty() && masks.admits(pixel);
-    };
+    const MatchedColours matchedColours(ranges);
+    auto matched = [&](std::uint32_t rgb) { return matchedColours.contains(rgb); };
     for (const ColourCount& colour : targetColours) {
         result.targetPixels += colour.count;
         if (matched(colour.rgb)) {

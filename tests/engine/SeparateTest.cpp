@@ -220,62 +220,80 @@ struct PictureCheck {
 
 class SeparatePictureTest : public testing::TestWithParam<PictureCheck> {};
 
-// The match image of the produced set, computed by the binarization, against the picture.
-TEST_P(SeparatePictureTest, MatchImageAgreesWithTheFigures) {
-    const SeparateOptions options = GetParam().options;
-    std::mt19937 random(1234);
-    for (int round = 0; round < 150; ++round) {
-        const Picture picture = randomPicture(random);
-        const Separation result = SeparateRegion(picture.image.view(), picture.target, options);
-        const Image match = BinarizeBitmap(picture.image.view(), result.deviationTexts);
+// The match image of the produced set, computed by the binarization, against the picture:
+// no match outside the target beyond the budget, every target pixel whose colour is absent
+// outside matched (without a cap), and the figures as the match image counts them.
+void checkAgainstMatchImage(const Picture& picture, const SeparateOptions& options) {
+    const Separation result = SeparateRegion(picture.image.view(), picture.target, options);
+    const Image match = BinarizeBitmap(picture.image.view(), result.deviationTexts);
 
-        std::set<std::uint32_t> outsideColours;
-        for (int y = 0; y < picture.image.height(); ++y) {
-            for (int x = 0; x < picture.image.width(); ++x) {
-                if (!insideTarget(picture.target, x, y)) {
-                    outsideColours.insert(pixelAt(picture.image, x, y));
-                }
+    std::set<std::uint32_t> outsideColours;
+    for (int y = 0; y < picture.image.height(); ++y) {
+        for (int x = 0; x < picture.image.width(); ++x) {
+            if (!insideTarget(picture.target, x, y)) {
+                outsideColours.insert(pixelAt(picture.image, x, y));
             }
-        }
-        std::uint64_t whiteOutside = 0;
-        std::uint64_t whiteInside = 0;
-        std::uint64_t ownMissed = 0;
-        std::uint64_t targetPixels = 0;
-        for (int y = 0; y < picture.image.height(); ++y) {
-            for (int x = 0; x < picture.image.width(); ++x) {
-                const bool white = match.row(y)[3 * x] != 0;
-                if (!insideTarget(picture.target, x, y)) {
-                    whiteOutside += white;
-                    continue;
-                }
-                ++targetPixels;
-                whiteInside += white;
-                if (!white && outsideColours.count(pixelAt(picture.image, x, y)) == 0) {
-                    ++ownMissed;
-                }
-            }
-        }
-        SCOPED_TRACE("round " + std::to_string(round) + " set " + result.setText);
-        EXPECT_EQ(whiteOutside, result.backgroundPixelsMatched);
-        EXPECT_LE(whiteOutside, options.backgroundBudget);
-        EXPECT_EQ(whiteInside, result.targetPixelsCovered);
-        EXPECT_EQ(targetPixels, result.targetPixels);
-        EXPECT_EQ(ownMissed, result.targetPixelsCapped);
-        if (options.maxRanges == 0) {
-            EXPECT_EQ(ownMissed, 0u);
-        } else {
-            EXPECT_LE(result.deviationTexts.size(), options.maxRanges);
-        }
-        std::uint64_t sharedInside = 0;
-        for (const SharedColour& shared : result.sharedColours) {
-            EXPECT_EQ(outsideColours.count(shared.rgb), 1u) << RgbText(shared.rgb);
-            sharedInside += shared.inside;
-        }
-        EXPECT_EQ(whiteInside + sharedInside + ownMissed, targetPixels);
-        if (testing::Test::HasFailure()) {
-            return;
         }
     }
+    std::uint64_t whiteOutside = 0;
+    std::uint64_t whiteInside = 0;
+    std::uint64_t ownMissed = 0;
+    std::uint64_t targetPixels = 0;
+    for (int y = 0; y < picture.image.height(); ++y) {
+        for (int x = 0; x < picture.image.width(); ++x) {
+            const bool white = match.row(y)[3 * x] != 0;
+            if (!insideTarget(picture.target, x, y)) {
+                whiteOutside += white;
+                continue;
+            }
+            ++targetPixels;
+            whiteInside += white;
+            if (!white && outsideColours.count(pixelAt(picture.image, x, y)) == 0) {
+                ++ownMissed;
+            }
+        }
+    }
+    SCOPED_TRACE("set " + result.setText.substr(0, 200));
+    EXPECT_EQ(whiteOutside, result.backgroundPixelsMatched);
+    EXPECT_LE(whiteOutside, options.backgroundBudget);
+    EXPECT_EQ(whiteInside, result.targetPixelsCovered);
+    EXPECT_EQ(targetPixels, result.targetPixels);
+    EXPECT_EQ(ownMissed, result.targetPixelsCapped);
+    if (options.maxRanges == 0) {
+        EXPECT_EQ(ownMissed, 0u);
+    } else {
+        EXPECT_LE(result.deviationTexts.size(), options.maxRanges);
+    }
+    std::uint64_t sharedInside = 0;
+    for (const SharedColour& shared : result.sharedColours) {
+        EXPECT_EQ(outsideColours.count(shared.rgb), 1u) << RgbText(shared.rgb);
+        sharedInside += shared.inside;
+    }
+    EXPECT_EQ(whiteInside + sharedInside + ownMissed, targetPixels);
+}
+
+TEST_P(SeparatePictureTest, MatchImageAgreesWithTheFigures) {
+    std::mt19937 random(1234);
+    for (int round = 0; round < 150 && !testing::Test::HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        checkAgainstMatchImage(randomPicture(random), GetParam().options);
+    }
+}
+
+// Noise of many colours, those inside the target mixed in among those outside: thousands of
+// small ranges, which the merging and choosing handle in bounded steps.
+TEST(SeparateNoiseTest, ManyRangesStillMatchNothingOutside) {
+    Picture picture{Image(160, 120), {40, 30, 119, 89}};
+    std::mt19937 random(9);
+    for (int y = 0; y < picture.image.height(); ++y) {
+        std::uint8_t* p = picture.image.row(y);
+        for (int x = 0; x < 3 * picture.image.width(); ++x) {
+            p[x] = static_cast<std::uint8_t>(random() & 0x3F);
+        }
+    }
+    checkAgainstMatchImage(picture, {});
+    const Separation result = SeparateRegion(picture.image.view(), picture.target);
+    EXPECT_GT(result.deviationTexts.size(), 1024u);
 }
 
 SeparateOptions withInterval(std::int32_t interval) {
