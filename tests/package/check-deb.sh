@@ -108,8 +108,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" |
 appstreamcli validate-tree --no-net "$root" >/dev/null || fail "appstreamcli validate-tree"
 
 entry() { sed -n "s/^$1=//p" "$desktop" | head -n1; }
-exec_name=$(entry Exec)
-[[ -x $root/usr/bin/${exec_name%% *} ]] || fail "Exec=$exec_name is not an installed program"
+[[ $(entry Exec) == /usr/bin/ZerithCalculator ]] || fail "Exec=$(entry Exec)"
 [[ $(entry Icon) == "$app_id" ]] || fail "Icon=$(entry Icon)"
 [[ -n $(sed -n 's/^Name\[zh_CN\]=//p' "$desktop") ]] || fail "no Chinese name"
 wm_class=$(entry StartupWMClass)
@@ -137,6 +136,18 @@ if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
 else
     echo "no X display: the window class is not checked"
 fi
+
+# ---- cmake --install into a prefix of one's own ----
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
+own_entry=$prefix/share/applications/$app_id.desktop
+own_exec=$(sed -n 's/^Exec=//p' "$own_entry")
+[[ $own_exec == "$prefix/bin/ZerithCalculator" && -x $own_exec ]] ||
+    fail "an install into $prefix starts '$own_exec'"
+desktop-file-validate "$own_entry" >/dev/null || fail "desktop-file-validate of the prefix's entry"
+for file in "${expected[@]}"; do
+    [[ -f $prefix/${file#usr/} ]] || fail "cmake --install lacks ${file#usr/}"
+done
 
 if ((failures)); then
     echo "$failures problem(s) with $(basename "$deb")" >&2
