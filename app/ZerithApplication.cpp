@@ -4,6 +4,7 @@
 #include "ZerithVersion.h"
 
 #include <exception>
+#include <new>
 
 ZerithApplication::ZerithApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The application name is the window class on X11 (docks match it against the desktop
@@ -37,6 +38,8 @@ void ReportHandlerError(const QString& text) {
 QString CurrentErrorText() {
     try {
         throw;
+    } catch (const std::bad_alloc&) {
+        return QCoreApplication::translate("ZerithApplication", "内存不足，无法完成这项操作");
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
     } catch (...) {

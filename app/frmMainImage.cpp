@@ -8,6 +8,7 @@
 #include "FileDrop.h"
 #include "ImageCommands.h"
 #include "ImageFile.h"
+#include "ImageFileMessages.h"
 #include "NumberInput.h"
 #include "PictureFormats.h"
 #include "Prompts.h"
@@ -133,7 +134,7 @@ void TFormMain::LoadPreviewFile(const QString& path) {
     try {
         picture = imageio::LoadImageFile(path);
     } catch (const imageio::ImageFileError& error) {
-        throw std::runtime_error(tr("打开图片失败：%1").arg(error.message()).toStdString());
+        throw std::runtime_error(OpenFailedText(error).toStdString());
     }
     // Another format typed into the open dialog becomes a 24-bit bitmap, which is what a BMP
     // file of it would hold; a BMP file keeps its own pixel format, so a save writes its depth.
@@ -186,7 +187,7 @@ void TFormMain::SavePreviewFile(const QString& path) {
     try {
         imageio::SaveImageFile(imgpreview->picture(), path);
     } catch (const imageio::ImageFileError& error) {
-        throw std::runtime_error(tr("保存图片失败：%1").arg(error.message()).toStdString());
+        throw std::runtime_error(SaveFailedText(error).toStdString());
     }
 }
 

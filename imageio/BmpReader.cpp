@@ -80,11 +80,12 @@ public:
     QImage Read() {
         const qint64 fileSize = file_.size();
         if (fileSize == 0) {
-            Fail(QStringLiteral("the file is empty"));
+            Fail(ImageFileProblem::Empty, QStringLiteral("the file is empty"));
         }
         bytes_ = file_.read(std::min(fileSize, kHeaderReadSize));
         if (bytes_.size() < 2 || bytes_[0] != 'B' || bytes_[1] != 'M') {
-            Fail(QStringLiteral("not a BMP file (it does not start with \"BM\")"));
+            Fail(ImageFileProblem::NotBmp,
+                 QStringLiteral("not a BMP file (it does not start with \"BM\")"));
         }
         BmpLayout layout = ParseHeaders(fileSize);
         bitsPerPixel_ = layout.bitsPerPixel;
@@ -100,7 +101,8 @@ public:
         }
         const qint64 pixelBytes = layout.rowStride() * layout.height;
         if (fileSize - layout.pixelOffset < pixelBytes) {
-            Fail(QStringLiteral("the pixel data is truncated (the file has %1 bytes, its "
+            Fail(ImageFileProblem::Truncated,
+                 QStringLiteral("the pixel data is truncated (the file has %1 bytes, its "
                                 "header needs %2)")
                      .arg(fileSize)
                      .arg(layout.pixelOffset + pixelBytes));
@@ -115,7 +117,8 @@ public:
         }
         QImage image = DecodeWithQt();
         if (image.width() != layout.width || image.height() != layout.height) {
-            Fail(QStringLiteral("the BMP decoder returned a picture of the wrong size"));
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("the BMP decoder returned a picture of the wrong size"));
         }
         CheckColourIndices(image);
         return image;
@@ -125,11 +128,14 @@ public:
     int bitsPerPixel() const { return bitsPerPixel_; }
 
 private:
-    [[noreturn]] void Fail(const QString& reason) const { throw ImageFileError(path_, reason); }
+    [[noreturn]] void Fail(ImageFileProblem problem, const QString& reason) const {
+        throw ImageFileError(path_, problem, reason);
+    }
 
     void Need(qint64 size) const {
         if (bytes_.size() < size) {
-            Fail(QStringLiteral("the file ends inside the BMP header"));
+            Fail(ImageFileProblem::Truncated,
+                 QStringLiteral("the file ends inside the BMP header"));
         }
     }
 
@@ -139,11 +145,13 @@ private:
     void LoadPixelData(BmpLayout& l, qint64 count) {
         bytes_.truncate(l.headersEnd);
         if (!file_.seek(l.pixelOffset)) {
-            Fail(QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
+            Fail(ImageFileProblem::ReadFailed,
+                 QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
         }
         const QByteArray pixels = file_.read(count);
         if (pixels.size() != count) {
-            Fail(QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
+            Fail(ImageFileProblem::ReadFailed,
+                 QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
         }
         bytes_.append(pixels);
         l.pixelOffset = l.headersEnd;
@@ -157,7 +165,8 @@ private:
         l.headerSize = ReadU32(bytes_, 14);
         static constexpr std::array<std::uint32_t, 6> known{12, 40, 52, 56, 108, 124};
         if (std::find(known.begin(), known.end(), l.headerSize) == known.end()) {
-            Fail(QStringLiteral("unsupported BMP header size (%1 bytes)").arg(l.headerSize));
+            Fail(ImageFileProblem::Unsupported,
+                 QStringLiteral("unsupported BMP header size (%1 bytes)").arg(l.headerSize));
         }
         Need(kFileHeaderSize + l.headerSize);
 
@@ -180,20 +189,23 @@ private:
             l.height = -l.height;
         }
         if (l.width <= 0) {
-            Fail(QStringLiteral("invalid image width (%1)").arg(l.width));
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("invalid image width (%1)").arg(l.width));
         }
         if (l.height == 0) {
-            Fail(QStringLiteral("invalid image height (0)"));
+            Fail(ImageFileProblem::Damaged, QStringLiteral("invalid image height (0)"));
         }
         if (const QString problem = SizeProblem(l.width, l.height); !problem.isEmpty()) {
-            Fail(problem);
+            Fail(ImageFileProblem::TooLarge, problem);
         }
         if (planes != 1) {
-            Fail(QStringLiteral("invalid number of colour planes (%1)").arg(planes));
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("invalid number of colour planes (%1)").arg(planes));
         }
         static constexpr std::array<int, 6> depths{1, 4, 8, 16, 24, 32};
         if (std::find(depths.begin(), depths.end(), l.bitsPerPixel) == depths.end()) {
-            Fail(QStringLiteral("unsupported bit depth (%1 bits per pixel)").arg(l.bitsPerPixel));
+            Fail(ImageFileProblem::Unsupported,
+                 QStringLiteral("unsupported bit depth (%1 bits per pixel)").arg(l.bitsPerPixel));
         }
         CheckCompression(l);
 
@@ -211,7 +223,8 @@ private:
             const qint64 declared =
                 l.headerSize == kCoreHeaderSize ? 0 : qint64{ReadU32(bytes_, 46)};
             if (declared > maxEntries) {
-                Fail(QStringLiteral("the colour table of %1 entries is too large for a %2-bit "
+                Fail(ImageFileProblem::Damaged,
+                     QStringLiteral("the colour table of %1 entries is too large for a %2-bit "
                                     "image")
                          .arg(declared)
                          .arg(l.bitsPerPixel));
@@ -221,16 +234,19 @@ private:
         l.headersEnd = std::max(masksEnd, l.paletteStart + l.paletteEntries * l.paletteEntrySize);
 
         if (l.pixelOffset >= fileSize) {
-            Fail(QStringLiteral("the pixel data offset (%1) lies past the end of the file "
+            Fail(ImageFileProblem::Truncated,
+                 QStringLiteral("the pixel data offset (%1) lies past the end of the file "
                                 "(%2 bytes)")
                      .arg(l.pixelOffset)
                      .arg(fileSize));
         }
         if (l.headersEnd > fileSize) {
-            Fail(QStringLiteral("the file ends inside the colour table"));
+            Fail(ImageFileProblem::Truncated,
+                 QStringLiteral("the file ends inside the colour table"));
         }
         if (l.pixelOffset < l.headersEnd) {
-            Fail(QStringLiteral("the pixel data offset (%1) overlaps the headers or the colour "
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("the pixel data offset (%1) overlaps the headers or the colour "
                                 "table (they end at %2)")
                      .arg(l.pixelOffset)
                      .arg(l.headersEnd));
@@ -242,18 +258,21 @@ private:
         const std::uint32_t c = l.compression;
         const int bits = l.bitsPerPixel;
         if (c > kBitFields) {
-            Fail(QStringLiteral("unsupported compression (type %1)").arg(c));
+            Fail(ImageFileProblem::Unsupported,
+                 QStringLiteral("unsupported compression (type %1)").arg(c));
         }
         const bool valid = c == kUncompressed || (c == kRle8 && bits == 8) ||
                            (c == kRle4 && bits == 4) ||
                            (c == kBitFields && (bits == 16 || bits == 32));
         if (!valid) {
-            Fail(QStringLiteral("compression type %1 is not valid for a %2-bit image")
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("compression type %1 is not valid for a %2-bit image")
                      .arg(c)
                      .arg(bits));
         }
         if (l.isRle() && l.topDown) {
-            Fail(QStringLiteral("a top-down image cannot be RLE-compressed"));
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("a top-down image cannot be RLE-compressed"));
         }
     }
 
@@ -265,7 +284,8 @@ private:
     void CheckRleDensity(const BmpLayout& l, qint64 streamBytes) const {
         const qint64 pixels = l.width * l.height;
         if (pixels > std::max(kRleFreePixels, kRlePixelsPerByte * streamBytes)) {
-            Fail(QStringLiteral("the RLE data (%1 bytes) is far too short for a %2 x %3 picture")
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("the RLE data (%1 bytes) is far too short for a %2 x %3 picture")
                      .arg(streamBytes)
                      .arg(l.width)
                      .arg(l.height));
@@ -284,7 +304,8 @@ private:
                                                                std::uint64_t{1}) == 1;
             const bool fits = bitsPerPixel == 32 || (mask >> bitsPerPixel) == 0;
             if (!contiguous || width > 8 || !fits || (mask & seen) != 0) {
-                Fail(QStringLiteral("unsupported colour masks (each must be 1 to 8 adjacent "
+                Fail(ImageFileProblem::Unsupported,
+                     QStringLiteral("unsupported colour masks (each must be 1 to 8 adjacent "
                                     "bits, not overlapping)"));
             }
             seen |= mask;
@@ -321,10 +342,12 @@ private:
         const int height = static_cast<int>(l.height);
         QImage image = NewPictureForOverwrite(width, height, QImage::Format_RGB888);
         if (image.isNull()) {
-            Fail(QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
+            Fail(ImageFileProblem::OutOfMemory,
+                 QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
         }
         if (image.bytesPerLine() != l.rowStride()) {
-            Fail(QStringLiteral("unexpected row layout of a 24-bit picture"));
+            Fail(ImageFileProblem::Other,
+                 QStringLiteral("unexpected row layout of a 24-bit picture"));
         }
         if (l.headerSize != kCoreHeaderSize) {
             image.setDotsPerMeterX(static_cast<std::int32_t>(ReadU32(bytes_, 38)));
@@ -333,7 +356,8 @@ private:
         const qint64 pixelBytes = l.rowStride() * l.height;
         if (!file_.seek(l.pixelOffset) ||
             file_.read(reinterpret_cast<char*>(image.bits()), pixelBytes) != pixelBytes) {
-            Fail(QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
+            Fail(ImageFileProblem::ReadFailed,
+                 QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
         }
         const qsizetype stride = image.bytesPerLine();
         uchar* const bits = image.bits();
@@ -398,7 +422,8 @@ private:
         reader.setAllocationLimit(static_cast<int>(kMaxDecodedBytes >> 20));
         QImage image;
         if (!reader.read(&image) || image.isNull()) {
-            Fail(QStringLiteral("the BMP decoder cannot read it (%1)").arg(reader.errorString()));
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("the BMP decoder cannot read it (%1)").arg(reader.errorString()));
         }
         return image;
     }
@@ -422,7 +447,8 @@ private:
         const int height = static_cast<int>(l.height);
         QImage image(width, height, QImage::Format_Indexed8);
         if (image.isNull()) {
-            Fail(QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
+            Fail(ImageFileProblem::OutOfMemory,
+                 QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
         }
         image.fill(0);
         const std::vector<QRgb> palette = ReadPalette(l);
@@ -433,16 +459,21 @@ private:
             reinterpret_cast<const unsigned char*>(bytes_.constData()) + bytes_.size();
         auto need = [&](qint64 n) {
             if (end - p < n) {
-                Fail(rleCutShort_ ? QStringLiteral("the RLE data is longer than any valid "
+                Fail(rleCutShort_ ? ImageFileProblem::Damaged : ImageFileProblem::Truncated,
+                     rleCutShort_ ? QStringLiteral("the RLE data is longer than any valid "
                                                    "encoding of the picture")
                                   : QStringLiteral("the RLE data ends before its "
                                                    "end-of-bitmap marker"));
             }
         };
         auto pastLastRow = [&] {
-            Fail(QStringLiteral("the RLE data runs past the last row of the picture"));
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("the RLE data runs past the last row of the picture"));
         };
-        auto pastRowEnd = [&] { Fail(QStringLiteral("the RLE data runs past the end of a row")); };
+        auto pastRowEnd = [&] {
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("the RLE data runs past the end of a row"));
+        };
         // x, y count from the bottom-left corner, as the stream does.
         int x = 0;
         int y = 0;
@@ -536,7 +567,8 @@ private:
             }
         }
         if (bad >= 0) {
-            Fail(QStringLiteral("a pixel refers to colour %1, but the colour table has only %2 "
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("a pixel refers to colour %1, but the colour table has only %2 "
                                 "entries")
                      .arg(bad)
                      .arg(colours));
@@ -553,12 +585,19 @@ private:
 } // namespace
 
 QString SizeProblem(qint64 width, qint64 height) {
-    if (width > kMaxImageSide || height > kMaxImageSide || width * height * 4 > kMaxDecodedBytes) {
-        return QStringLiteral("the picture is too large (%1 x %2 pixels; the limit is %3 x %3 "
-                              "and 1 GiB decoded)")
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        return QStringLiteral("the picture is too large (%1 x %2 pixels; a side may have at most "
+                              "%3 pixels)")
             .arg(width)
             .arg(height)
             .arg(kMaxImageSide);
+    }
+    if (width * height * 4 > kMaxDecodedBytes) {
+        return QStringLiteral("the picture is too large (%1 x %2 pixels, %3 MiB decoded; at most "
+                              "1024 MiB are allowed)")
+            .arg(width)
+            .arg(height)
+            .arg((width * height * 4 + (1 << 20) - 1) >> 20);
     }
     return {};
 }

@@ -208,15 +208,17 @@ void WriteBmpFile(const QImage& image, QIODevice& device, const QString& path) {
     const BmpEncoding encoding = ChooseEncoding(image);
     const BmpFileLayout layout = LayoutFor(image, encoding);
     if (layout.fileSize > std::numeric_limits<std::uint32_t>::max()) {
-        throw ImageFileError(path, QStringLiteral("the picture is too large for a BMP file "
-                                                  "(%1 x %2 pixels)")
-                                       .arg(image.width())
-                                       .arg(image.height()));
+        throw ImageFileError(path, ImageFileProblem::TooLargeToSave,
+                             QStringLiteral("the picture is too large for a BMP file "
+                                            "(%1 x %2 pixels)")
+                                 .arg(image.width())
+                                 .arg(image.height()));
     }
     auto write = [&](const QByteArray& bytes) {
         if (device.write(bytes) != bytes.size()) {
             throw ImageFileError(
-                path, QStringLiteral("cannot write the file (%1)").arg(device.errorString()));
+                path, ImageFileProblem::WriteFailed,
+                QStringLiteral("cannot write the file (%1)").arg(device.errorString()));
         }
     };
     write(Headers(image, encoding, layout));

@@ -115,9 +115,11 @@ QImage ReadOtherFormat(const QString& path) {
     reader.setAllocationLimit(static_cast<int>(kMaxDecodedBytes >> 20));
     if (!reader.canRead()) {
         if (reader.error() == QImageReader::FileNotFoundError) {
-            throw ImageFileError(path, QStringLiteral("cannot open the file"));
+            throw ImageFileError(path, ImageFileProblem::NotFound,
+                                 QStringLiteral("cannot open the file"));
         }
-        throw ImageFileError(path, QStringLiteral("not an image file of a known format"));
+        throw ImageFileError(path, ImageFileProblem::UnknownFormat,
+                             QStringLiteral("not an image file of a known format"));
     }
     const QString format = QString::fromLatin1(reader.format().toUpper());
     // The declared size, checked before anything is allocated for the pixels.
@@ -125,22 +127,23 @@ QImage ReadOtherFormat(const QString& path) {
     if (declared.isValid()) {
         if (const QString problem = detail::SizeProblem(declared.width(), declared.height());
             !problem.isEmpty()) {
-            throw ImageFileError(path, problem);
+            throw ImageFileError(path, ImageFileProblem::TooLarge, problem);
         }
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         const QString why = messages.first().isEmpty() ? reader.errorString() : messages.first();
-        throw ImageFileError(path,
+        throw ImageFileError(path, ImageFileProblem::Damaged,
                              QStringLiteral("cannot decode the %1 image (%2)").arg(format, why));
     }
     if (!messages.firstJpegWarning().isEmpty()) {
         throw ImageFileError(
-            path, QStringLiteral("the JPEG data is damaged (%1)").arg(messages.firstJpegWarning()));
+            path, ImageFileProblem::Damaged,
+            QStringLiteral("the JPEG data is damaged (%1)").arg(messages.firstJpegWarning()));
     }
     if (const QString problem = detail::SizeProblem(image.width(), image.height());
         !problem.isEmpty()) {
-        throw ImageFileError(path, problem);
+        throw ImageFileError(path, ImageFileProblem::TooLarge, problem);
     }
     // A text field of, say, a PNG file must not pass for the depth of a BMP file.
     if (!image.text(kBmpDepthKey).isEmpty()) {
@@ -163,15 +166,31 @@ bool HasBmpExtension(const QString& path) {
     return path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
 }
 
-QImage LoadImageFile(const QString& path) {
+namespace {
+
+QImage LoadCheckedFile(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {
-        throw ImageFileError(path, QStringLiteral("is a folder, not an image file"));
+        throw ImageFileError(path, ImageFileProblem::IsFolder,
+                             QStringLiteral("is a folder, not an image file"));
+    }
+    if (info.exists() && !info.isFile()) {
+        // A pipe has no size to check the picture against, and a device may never end.
+        throw ImageFileError(path, ImageFileProblem::NotRegularFile,
+                             QStringLiteral("is a pipe or a device, not a regular file (reading "
+                                            "a picture from a pipe is not supported; save it to "
+                                            "a file first)"));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw ImageFileError(path,
-                             QStringLiteral("cannot open the file (%1)").arg(file.errorString()));
+        const ImageFileProblem problem = !info.exists()       ? ImageFileProblem::NotFound
+                                         : !info.isReadable() ? ImageFileProblem::PermissionDenied
+                                                              : ImageFileProblem::Other;
+        QString why = file.errorString();
+        if (!why.isEmpty()) {
+            why[0] = why[0].toLower();
+        }
+        throw ImageFileError(path, problem, QStringLiteral("cannot open the file (%1)").arg(why));
     }
     // BMP files are never sniffed for other content; files of other names that start like a
     // BMP get the same strict checks instead of the lenient decoder.
@@ -179,10 +198,21 @@ QImage LoadImageFile(const QString& path) {
         return detail::ReadBmpFile(path, file);
     }
     if (file.size() == 0) {
-        throw ImageFileError(path, QStringLiteral("the file is empty"));
+        throw ImageFileError(path, ImageFileProblem::Empty, QStringLiteral("the file is empty"));
     }
     file.close();
     return ReadOtherFormat(path);
+}
+
+} // namespace
+
+QImage LoadImageFile(const QString& path) {
+    try {
+        return LoadCheckedFile(path);
+    } catch (const std::bad_alloc&) {
+        throw ImageFileError(path, ImageFileProblem::OutOfMemory,
+                             QStringLiteral("not enough memory to read the picture"));
+    }
 }
 
 int RecordedBmpDepth(const QImage& image) {
@@ -231,16 +261,9 @@ bool IsSupportedSaveName(const QString& path) {
     return HasBmpExtension(path) || path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
 }
 
-void SaveImageFile(const QImage& image, const QString& path) {
-    if (!IsSupportedSaveName(path)) {
-        throw ImageFileError(path, ImageFileProblem::UnsupportedName,
-                             QStringLiteral("cannot save this file type (the name must "
-                                            "end in .bmp or .png)"));
-    }
-    if (image.isNull()) {
-        throw ImageFileError(path, ImageFileProblem::NothingToSave,
-                             QStringLiteral("there is no picture to save"));
-    }
+namespace {
+
+void WriteImageFile(const QImage& image, const QString& path) {
     detail::ReplacingFile file(path);
     file.create();
     try {
@@ -257,6 +280,26 @@ void SaveImageFile(const QImage& image, const QString& path) {
         throw;
     }
     file.commit();
+}
+
+} // namespace
+
+void SaveImageFile(const QImage& image, const QString& path) {
+    if (!IsSupportedSaveName(path)) {
+        throw ImageFileError(path, ImageFileProblem::UnsupportedName,
+                             QStringLiteral("cannot save this file type (the name must "
+                                            "end in .bmp or .png)"));
+    }
+    if (image.isNull()) {
+        throw ImageFileError(path, ImageFileProblem::NothingToSave,
+                             QStringLiteral("there is no picture to save"));
+    }
+    try {
+        WriteImageFile(image, path);
+    } catch (const std::bad_alloc&) {
+        throw ImageFileError(path, ImageFileProblem::OutOfMemory,
+                             QStringLiteral("not enough memory to write the picture"));
+    }
 }
 
 } // namespace imageio

@@ -236,39 +236,52 @@ private slots:
 
     void aRefusedFileShowsOneErrorAndKeepsThePicture_data() {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // the error box's second line
         const QByteArray good = bmptest::makeBmp(pattern(24, 4, 4), 24);
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("not a BMP") << QByteArray("This is a text file, not a picture.\n");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("文件是空的");
+        QTest::newRow("not a BMP") << QByteArray("This is a text file, not a picture.\n")
+                                   << QStringLiteral("不是 BMP 文件");
         QTest::newRow("30000x30000 header, no pixel data")
-            << withField32(withField32(good.left(54), 18, 30000), 22, 30000);
-        QTest::newRow("zero width") << withField32(good, 18, 0);
-        QTest::newRow("negative width") << withField32(good, 18, static_cast<std::uint32_t>(-4));
-        QTest::newRow("truncated pixel data") << good.left(good.size() - 10);
+            << withField32(withField32(good.left(54), 18, 30000), 22, 30000)
+            << QStringLiteral("图片太大（每边最多 30000 像素，解码后最多 1 GiB）");
+        QTest::newRow("zero width") << withField32(good, 18, 0) << QStringLiteral("文件已损坏");
+        QTest::newRow("negative width") << withField32(good, 18, static_cast<std::uint32_t>(-4))
+                                        << QStringLiteral("文件已损坏");
+        QTest::newRow("truncated pixel data")
+            << good.left(good.size() - 10) << QStringLiteral("文件不完整，图片数据被截断了");
         QTest::newRow("pixel offset past the end")
-            << withField32(good, 10, static_cast<std::uint32_t>(good.size() + 100));
-        QTest::newRow("PNG renamed .bmp") << pngOf(imageOf(pattern(24, 4, 4)));
+            << withField32(good, 10, static_cast<std::uint32_t>(good.size() + 100))
+            << QStringLiteral("文件不完整，图片数据被截断了");
+        QTest::newRow("PNG renamed .bmp")
+            << pngOf(imageOf(pattern(24, 4, 4))) << QStringLiteral("不是 BMP 文件");
     }
 
     void aRefusedFileShowsOneErrorAndKeepsThePicture() {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         const QString file = path(QStringLiteral("damaged.bmp"));
         writeFile(file, bytes);
         open(file);
         QCOMPARE(boxes->errors.size(), 1);
-        QVERIFY2(boxes->errors.first().contains(QStringLiteral("damaged.bmp")),
-                 qPrintable(boxes->errors.first()));
+        // In Chinese, with the file named.
+        QCOMPARE(
+            boxes->errors.first(),
+            QStringLiteral("打开图片失败：%1\n%2").arg(QDir::toNativeSeparators(file), reason));
         QVERIFY(shown() == before);
 
         // A drop of the same file ends the same way.
         drop({file});
         QCOMPARE(boxes->errors.size(), 2);
+        QCOMPARE(boxes->errors.last(), boxes->errors.first());
         QVERIFY(shown() == before);
     }
 
     void aFileThatIsGoneShowsTheErrorBox() {
         drop({path(QStringLiteral("never-written.bmp"))});
         QCOMPARE(boxes->errors.size(), 1);
-        QVERIFY(boxes->errors.first().contains(QStringLiteral("never-written.bmp")));
+        QCOMPARE(boxes->errors.first(),
+                 QStringLiteral("打开图片失败：%1\n找不到该文件或它所在的文件夹")
+                     .arg(QDir::toNativeSeparators(path(QStringLiteral("never-written.bmp")))));
         QVERIFY(shown() == before);
     }
 
@@ -407,9 +420,9 @@ private slots:
         writeFile(notAFolder, "x");
         const QString target = notAFolder + QStringLiteral("/picture.bmp");
         guarded([&] { window->SavePreviewFile(target); });
-        QCOMPARE(boxes->errors.size(), 1);
-        QVERIFY2(boxes->errors.first().contains(QStringLiteral("picture.bmp")),
-                 qPrintable(boxes->errors.first()));
+        QCOMPARE(boxes->errors,
+                 QStringList{QStringLiteral("保存图片失败：%1\n找不到该文件或它所在的文件夹")
+                                 .arg(QDir::toNativeSeparators(target))});
         QVERIFY(shown() == before);
     }
 

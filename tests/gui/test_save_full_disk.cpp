@@ -122,8 +122,9 @@ private slots:
         file.close();
 
         const QString shown = clickSaveLimited(target, size - limitBelow);
-        QVERIFY2(shown.contains(QStringLiteral("old.bmp")), qPrintable(shown));
-        QVERIFY2(!shown.contains(QStringLiteral("Unknown error")), qPrintable(shown));
+        // The limit stands for a full disk here; what the system reports is a file too large.
+        QCOMPARE(shown, QStringLiteral("保存图片失败：%1\n文件超过了系统允许的最大大小")
+                            .arg(QDir::toNativeSeparators(target)));
         QVERIFY2(readFile(target) == old, "the old file was changed");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList{QStringLiteral("old.bmp")});

@@ -367,7 +367,8 @@ std::vector<Malformed> MalformedFiles() {
                  b.height = 30000;
              });
          },
-         "too large"},
+         // Within the side limit: it is the decoded size that is too much.
+         "too large (30000 x 30000 pixels, 3434 MiB decoded; at most 1024 MiB are allowed)"},
         {"TallerThanTheLimit",
          [=] {
              return with(Plain24(1, 1), [](Bmp& b) {
@@ -375,7 +376,7 @@ std::vector<Malformed> MalformedFiles() {
                  b.height = -30001;
              });
          },
-         "too large"},
+         "too large (10 x 30001 pixels; a side may have at most 30000 pixels)"},
         // Within the limits, so only the size check against the file keeps it from
         // allocating 800 MB of pixels.
         {"LargeHeaderWithoutData",
