@@ -5,13 +5,20 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("ImageFileMessages", text);
-}
+// The texts' translation context.
+class ImageFileMessages {
+    Q_DECLARE_TR_FUNCTIONS(ImageFileMessages)
+public:
+    static QString reason(imageio::ImageFileProblem problem);
+    static QString openFailed(const QString& file, const QString& reason) {
+        return tr("打开图片失败：%1\n%2").arg(file, reason);
+    }
+    static QString saveFailed(const QString& file, const QString& reason) {
+        return tr("保存图片失败：%1\n%2").arg(file, reason);
+    }
+};
 
-} // namespace
-
-QString ImageFileReason(imageio::ImageFileProblem problem) {
+QString ImageFileMessages::reason(imageio::ImageFileProblem problem) {
     using P = imageio::ImageFileProblem;
     switch (problem) {
     case P::NotFound:
@@ -60,12 +67,18 @@ QString ImageFileReason(imageio::ImageFileProblem problem) {
     return tr("无法处理该文件");
 }
 
+} // namespace
+
+QString ImageFileReason(imageio::ImageFileProblem problem) {
+    return ImageFileMessages::reason(problem);
+}
+
 QString OpenFailedText(const imageio::ImageFileError& error) {
-    return tr("打开图片失败：%1\n%2")
-        .arg(QDir::toNativeSeparators(error.path()), ImageFileReason(error.problem()));
+    return ImageFileMessages::openFailed(QDir::toNativeSeparators(error.path()),
+                                         ImageFileReason(error.problem()));
 }
 
 QString SaveFailedText(const imageio::ImageFileError& error) {
-    return tr("保存图片失败：%1\n%2")
-        .arg(QDir::toNativeSeparators(error.path()), ImageFileReason(error.problem()));
+    return ImageFileMessages::saveFailed(QDir::toNativeSeparators(error.path()),
+                                         ImageFileReason(error.problem()));
 }

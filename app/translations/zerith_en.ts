@@ -62,6 +62,105 @@ to %2</translation>
     </message>
 </context>
 <context>
+    <name>ImageFileMessages</name>
+    <message>
+        <source>打开图片失败：%1
+%2</source>
+        <translation>Opening the picture failed: %1
+%2</translation>
+    </message>
+    <message>
+        <source>保存图片失败：%1
+%2</source>
+        <translation>Saving the picture failed: %1
+%2</translation>
+    </message>
+    <message>
+        <source>找不到该文件或它所在的文件夹</source>
+        <translation>The file, or the folder it is in, does not exist</translation>
+    </message>
+    <message>
+        <source>没有访问该文件的权限</source>
+        <translation>Permission to access the file is denied</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹，不是文件</source>
+        <translation>This is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>这不是普通文件（而是管道或设备），无法使用</source>
+        <translation>This is not a regular file (it is a pipe or a device) and cannot be used</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>The file is empty</translation>
+    </message>
+    <message>
+        <source>读取文件时出错</source>
+        <translation>Reading the file failed</translation>
+    </message>
+    <message>
+        <source>不是可以识别的图片文件</source>
+        <translation>This is not a picture file of a known format</translation>
+    </message>
+    <message>
+        <source>不是 BMP 文件</source>
+        <translation>This is not a BMP file</translation>
+    </message>
+    <message>
+        <source>图片使用了不支持的格式</source>
+        <translation>The picture uses a format variant that is not supported</translation>
+    </message>
+    <message>
+        <source>文件不完整，图片数据被截断了</source>
+        <translation>The file is incomplete: the picture data is cut short</translation>
+    </message>
+    <message>
+        <source>文件已损坏</source>
+        <translation>The file is damaged</translation>
+    </message>
+    <message>
+        <source>图片太大（每边最多 30000 像素，解码后最多 1 GiB）</source>
+        <translation>The picture is too large (at most 30000 pixels a side and 1 GiB decoded)</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>Not enough memory</translation>
+    </message>
+    <message>
+        <source>只能保存为 BMP 或 PNG 文件</source>
+        <translation>Pictures can be saved only as BMP or PNG files</translation>
+    </message>
+    <message>
+        <source>没有可以保存的图片</source>
+        <translation>There is no picture to save</translation>
+    </message>
+    <message>
+        <source>图片太大，无法保存为 BMP 文件</source>
+        <translation>The picture is too large for a BMP file</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>No space left on the disk</translation>
+    </message>
+    <message>
+        <source>文件超过了系统允许的最大大小</source>
+        <translation>The file would be larger than the system allows</translation>
+    </message>
+    <message>
+        <source>磁盘是只读的</source>
+        <translation>The disk is read-only</translation>
+    </message>
+    <message>
+        <source>写入文件时出错</source>
+        <translation>Writing the file failed</translation>
+    </message>
+    <message>
+        <source>无法处理该文件</source>
+        <translation>The file cannot be used</translation>
+    </message>
+</context>
+<context>
     <name>ListClipboard</name>
     <message>
         <source>“%1”中两个“|”之间没有偏色文本，没有添加任何偏色。</source>
@@ -310,14 +409,6 @@ Last updated: %2 V%1</translation>
         <translation>PNG picture (*.png)</translation>
     </message>
     <message>
-        <source>打开图片失败：%1</source>
-        <translation>Opening the picture failed: %1</translation>
-    </message>
-    <message>
-        <source>保存图片失败：%1</source>
-        <translation>Saving the picture failed: %1</translation>
-    </message>
-    <message>
         <source>确定要添加图片所有颜色到列表吗，如果图片比较大添加会很慢，请耐心等待[建议截取小图片]?</source>
         <translation>Add all colours of the picture to the list? For a large picture this is slow, so please be patient [a small capture is best].</translation>
     </message>
@@ -421,6 +512,10 @@ Outside: %2</translation>
     <message>
         <source>出现意外错误</source>
         <translation>An unexpected error occurred</translation>
+    </message>
+    <message>
+        <source>内存不足，无法完成这项操作</source>
+        <translation>Not enough memory to complete this operation</translation>
     </message>
 </context>
 </TS>
