@@ -6,6 +6,7 @@
 #include "Documentation.h"
 #include "Platform.h"
 #include "Prompts.h"
+#include "ScreenFit.h"
 #include "SwatchDelegate.h"
 #include "ZerithApplication.h"
 #include "ZerithVersion.h"
@@ -73,7 +74,8 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     setWindowTitle(windowTitle().arg(version));
     mmo1->setPlainText(mmo1->toPlainText().arg(version, QString::fromLatin1(ZerithReleaseDate)));
     setFont(WindowFont());
-    setFixedSize(900, 622);
+    // 900 x 622, or less with scroll bars on a screen too small for it.
+    screenFit_ = new ScreenFit(*this, QSize(900, 622));
     setWindowIcon(ProgramIcon());
 
     // System colours that the layout file cannot name.
@@ -173,9 +175,8 @@ void TFormMain::showEvent(QShowEvent* event) {
     if (!centred_) {
         centred_ = true;
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
+            screenFit_->fitTo(*screen);
+            screenFit_->centreOn(*screen);
         }
     }
     // Spontaneous show and hide events come from minimizing and restoring, which leave the
@@ -204,6 +205,7 @@ void TFormMain::changeEvent(QEvent* event) {
 void TFormMain::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
+    painter.translate(-screenFit_->offset());
     paintMagnifier(painter);
 }
 

@@ -28,6 +28,7 @@
 
 class ColourListModel;
 class CoordinateReadout;
+class ScreenFit;
 class DeviationListModel;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -58,6 +59,8 @@ public:
     DeviationListModel& deviationList() const { return *lvpsModel; }
     // Where the checked set should match: the last region selected on the preview.
     MatchTarget& target() { return matchTarget; }
+    // Shrinks the window to a small screen and scrolls its contents.
+    ScreenFit& screenFit() const { return *screenFit_; }
     // The pointer's, the preview's and the last capture's screen coordinates.
     CoordinateReadout& coordinates() const { return *coordinates_; }
 
@@ -195,6 +198,7 @@ private:
     ColourListModel* lvysModel = nullptr;
     DeviationListModel* lvpsModel = nullptr;
     bool centred_ = false;
+    ScreenFit* screenFit_ = nullptr;
 
     // -- image files and harvesting (private) --
     void leaveRegionSelection();

@@ -3,6 +3,7 @@
 #include "CoordinateReadout.h"
 #include "Platform.h"
 #include "Prompts.h"
+#include "ScreenFit.h"
 #include "ZerithApplication.h"
 #include "colour.h"
 #include "frmCatchScreenShow.h"
@@ -176,7 +177,7 @@ bool TFormMain::CaptureMagnifier(bool force, const QRect& area) {
         bmpMagnifier = QImage(area.size(), QImage::Format_RGB32);
     enlargeNearest(shot, bmpMagnifier);
     magnifierSource_ = shot;
-    update(MagnifierSquare);
+    update(MagnifierSquare.translated(-screenFit().offset()));
     return true;
 }
 
