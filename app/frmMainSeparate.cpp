@@ -38,10 +38,8 @@ void TFormMain::ExcludeBackgroundClick() {
 
         // The preview then shows exactly the new set; the earlier rows stay, unchecked.
         if (!result.deviationTexts.empty()) {
-            for (int row = 0; row < lvpsModel->rowCount(); ++row)
-                lvpsModel->setChecked(row, false);
-            for (const std::string& text : result.deviationTexts)
-                lvpsModel->append(text);
+            lvpsModel->setAllChecked(false);
+            lvpsModel->append(result.deviationTexts);
             edtps->setText(QString::fromStdString(result.setText));
             copyResult();
         }

@@ -81,6 +81,8 @@ void TFormMain::setupDeviationListMenu() {
     pm2->addSeparator();
     add("actCheckAllDeviations", tr("全部勾选"), &TFormMain::CheckAllDeviations);
     add("actUncheckAllDeviations", tr("全部取消勾选"), &TFormMain::UncheckAllDeviations);
+    pm2->addSeparator();
+    add("actExcludeBackground", tr("排除背景"), &TFormMain::ExcludeBackgroundClick);
     // Further commands on the deviation list join the menu here.
 
     lvps->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -469,6 +469,10 @@ Last updated: %2 V%1</translation>
         <translation>… and %1 more colours</translation>
     </message>
     <message>
+        <source>排除背景</source>
+        <translation>Exclude background</translation>
+    </message>
+    <message>
         <source>清除目标</source>
         <translation>Clear target</translation>
     </message>

@@ -6,6 +6,9 @@
 #include "GuiTestSupport.h"
 #include "frmMain.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <memory>
 
 namespace {
@@ -41,6 +44,17 @@ class SeparateTest : public QObject {
     std::unique_ptr<RecordingPrompts> boxes;
     std::unique_ptr<TFormMain> form;
 
+    // The command as the user gives it: from the deviation list's popup menu.
+    void excludeBackground() {
+        auto* menu = form->findChild<QMenu*>(QStringLiteral("pm2"));
+        QVERIFY(menu);
+        QAction* action = form->findChild<QAction*>(QStringLiteral("actExcludeBackground"));
+        QVERIFY(action);
+        QVERIFY(menu->actions().contains(action));
+        QCOMPARE(action->text(), QStringLiteral("排除背景"));
+        action->trigger();
+    }
+
     // An 8 x 4 picture of the background colour with the given pixels.
     void showPicture(const QList<std::pair<QPoint, QRgb>>& pixels) {
         QImage picture(8, 4, QImage::Format_RGB32);
@@ -64,7 +78,7 @@ private slots:
     void withoutATargetItSaysSoOnce() {
         showPicture({});
         form->deviationList().append("102030-000000");
-        form->ExcludeBackgroundClick();
+        excludeBackground();
         QCOMPARE(boxes->shown, QStringList{"message: 请先在图片上选择目标区域！"});
         QCOMPARE(Deviations(*form), QStringList{"102030-000000"});
     }
@@ -84,7 +98,7 @@ private slots:
                      {{7, 3}, 0xC2C2C2}});
         form->deviationList().append("102030-000000");
         form->target().set(QRect(QPoint(2, 1), QPoint(5, 2)));
-        form->ExcludeBackgroundClick();
+        excludeBackground();
 
         QCOMPARE(Deviations(*form),
                  (QStringList{"102030-000000 (unchecked)", "C0C0C0-000000", "C4C4C4-000000"}));
@@ -97,12 +111,22 @@ private slots:
                              "\nFFFFFF（目标内 3 个像素，目标外 1 个像素）"});
     }
 
+    void aBadIntervalGoesToTheErrorBoxAndChangesNothing() {
+        showPicture({{{3, 1}, 0xC0C0C0}});
+        form->target().set(QRect(QPoint(2, 1), QPoint(5, 2)));
+        form->edtjiange->setText(QString());
+        excludeBackground();
+        QCOMPARE(boxes->errors.size(), 1);
+        QVERIFY(boxes->messages.isEmpty());
+        QVERIFY(form->deviationList().rows().empty());
+    }
+
     void aTargetOfSharedColoursOnlyAddsNothing() {
         showPicture({{{1, 1}, 0xFFFFFF}, {{6, 3}, 0xFFFFFF}});
         form->deviationList().append("102030-000000");
         // Background and white, both also outside.
         form->target().set(QRect(QPoint(0, 0), QPoint(1, 1)));
-        form->ExcludeBackgroundClick();
+        excludeBackground();
         QCOMPARE(Deviations(*form), QStringList{"102030-000000"});
         QCOMPARE(boxes->shown,
                  QStringList{"message: 目标内没有只在目标内出现的颜色，没有生成偏色。\n以下 2 "
