@@ -4,6 +4,7 @@
 // windows painted in known colours at known places.
 
 #include "Platform.h"
+#include "Win32Input.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -65,33 +66,6 @@ int runCopy(bool hold) {
     return 0;
 }
 
-// Presses and releases a combination through the system's input queue, as a keyboard would.
-void pressCombination(std::uint32_t modifiers, std::uint32_t virtualKey) {
-    std::vector<WORD> held;
-    if (modifiers & ModControl)
-        held.push_back(VK_CONTROL);
-    if (modifiers & ModAlt)
-        held.push_back(VK_MENU);
-    if (modifiers & ModShift)
-        held.push_back(VK_SHIFT);
-    std::vector<INPUT> inputs;
-    const auto key = [&](WORD vk, bool up) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    for (WORD vk : held)
-        key(vk, false);
-    key(static_cast<WORD>(virtualKey), false);
-    key(static_cast<WORD>(virtualKey), true);
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        key(*it, true);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 QRgb patternAt(int x, int y) {
     return qRgb((x * 6 + 1) & 0xFF, (y * 7 + 2) & 0xFF, (x * 3 + y * 5 + 200) & 0xFF);
 }
@@ -148,8 +122,8 @@ class Win32DesktopTest : public QObject {
         if (!desktop->registerHotkey(HotkeyName, marker.first, marker.second))
             return std::nullopt;
         presses.clear();
-        pressCombination(combination.first, combination.second);
-        pressCombination(marker.first, marker.second);
+        win32input::pressCombination(combination.first, combination.second);
+        win32input::pressCombination(marker.first, marker.second);
         if (!QTest::qWaitFor([&] { return !presses.empty() && presses.back() == marker; }, 5000))
             return std::nullopt;
         presses.pop_back();
@@ -283,7 +257,7 @@ private slots:
         desktop->unregisterHotkeys();
         QVERIFY2(!atomExists(), "the last reference to the name went with the hotkeys");
         presses.clear();
-        pressCombination(ModAlt, Vk1);
+        win32input::pressCombination(ModAlt, Vk1);
         QTest::qWait(300);
         QVERIFY2(presses.empty(), qPrintable(describe(presses)));
 
@@ -314,7 +288,7 @@ private slots:
         QCOMPARE(first.exitCode(), 0);
         // A copy that could not have them does not take them over when they become free.
         presses.clear();
-        pressCombination(ModControl, VkQ);
+        win32input::pressCombination(ModControl, VkQ);
         QTest::qWait(300);
         QVERIFY2(presses.empty(), qPrintable(describe(presses)));
         QVERIFY2(atomExists(), "this copy still holds a reference to the name");
