@@ -3,10 +3,28 @@
 #include "Prompts.h"
 #include "ZerithVersion.h"
 
+#include <QSettings>
+
 #include <exception>
 #include <new>
 
+namespace {
+
+// The program keeps no settings. Qt's file dialogs would keep their folder, history and layout
+// in the user's shared Qt settings when they go (and read other programs' from there when they
+// come); with the settings path below a device file, where no folder can ever be made, they
+// read nothing and write nothing, and remember what they need for the running program only.
+// (Where the native settings live in a system registry, they take no path.)
+void KeepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null/settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, nowhere);
+}
+
+} // namespace
+
 ZerithApplication::ZerithApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    KeepNoSettings();
     // The application name is the window class on X11 (docks match it against the desktop
     // entry), so it stays plain ASCII; the title the user reads is ApplicationTitle(). No display
     // name: X11 window titles would get it appended to them.

@@ -1,0 +1,102 @@
+// The open and save dialogs leave nothing behind: the program writes no settings of its own
+// (the dialogs remember their folder and history for the running program only).
+
+#include "FakePlatform.h"
+#include "GuiTestSupport.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The configuration folder the program would write settings to, private to this test run: set
+// before the application object exists, so that every settings path derives from it.
+QTemporaryDir& ConfigHome() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QStringList FilesUnder(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+} // namespace
+
+class FileDialogsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    platform::FakePlatform desktop;
+    std::unique_ptr<RecordingPrompts> boxes;
+    std::unique_ptr<TFormMain> window;
+
+    QFileDialog* dialog(const char* name) const {
+        return window->findChild<QFileDialog*>(QString::fromLatin1(name));
+    }
+
+    // Chooses `path` in the dialog once it shows, as its own button does.
+    void chooseOnceShown(QFileDialog* dialog, const QString& path) {
+        QTimer::singleShot(0, dialog, [dialog, path] {
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        boxes = std::make_unique<RecordingPrompts>();
+        window = std::make_unique<TFormMain>(desktop);
+        QVERIFY(ShowActive(*window));
+    }
+
+    void cleanup() {
+        window.reset();
+        boxes.reset();
+    }
+
+    void theDialogsWriteNoSettings() {
+        const QString picture = dir.filePath(QStringLiteral("kept.bmp"));
+        QImage image(2, 2, QImage::Format_RGB888);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(picture, "BMP"));
+
+        chooseOnceShown(dialog("dlgOpen1"), picture);
+        window->btn2Click();
+        chooseOnceShown(dialog("dlgSave1"), dir.filePath(QStringLiteral("copy.bmp")));
+        window->btn3Click();
+        QVERIFY(boxes->shown.isEmpty());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("copy.bmp"))));
+
+        // The dialogs go with the window, which is when they would keep their state.
+        window.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(FilesUnder(ConfigHome().path()), QStringList());
+    }
+};
+
+int main(int argc, char** argv) {
+    if (!ConfigHome().isValid())
+        return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigHome().path()));
+    ZerithApplication app(argc, argv);
+    FileDialogsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_file_dialogs.moc"
