@@ -148,6 +148,11 @@ public slots:
     bool PasteColours();
     // Lets go of the target and redraws a preview on show.
     void ClearTarget();
+    // The checked set against several picture files, in a table of their own (also with the
+    // target, where one is marked). The menu's entry asks for the files; Ctrl held during a
+    // drop sends the dropped files here.
+    void CheckPicturesClick();
+    void CheckPictures(const QStringList& paths);
     // -- end checking a deviation set --
 
     // -- screen capture and probe --
@@ -223,6 +228,8 @@ private:
     void ShowMatch(const std::vector<std::string>& listed, const std::vector<std::string>& checked);
     // After the user marked or cleared the target.
     void TargetMarked();
+    // The checked rows' captions, each once.
+    std::vector<std::string> CheckedDeviationTexts() const;
     QLabel* lblhits = nullptr;
     QMenu* pm3 = nullptr;
     QAction* actClearTarget = nullptr;

@@ -48,13 +48,23 @@ bool CarriesFiles(const QDropEvent& event) {
 }
 
 // Opens the dropped files once the drop itself has ended, so that an error box cannot keep the
-// program the files came from waiting for the drop to finish.
-void OpenDroppedFilesLater(TFormMain& window, const QMimeData& data) {
-    const QStringList paths = DroppedFilePaths(data);
+// program the files came from waiting for the drop to finish. With Ctrl held the files are
+// pictures to check the deviation set against instead.
+void OpenDroppedFilesLater(TFormMain& window, const QDropEvent& drop) {
+    const QStringList paths = DroppedFilePaths(*drop.mimeData());
     if (paths.isEmpty())
         return;
+    const bool check = drop.modifiers().testFlag(Qt::ControlModifier);
     QMetaObject::invokeMethod(
-        &window, [&window, paths] { RunGuarded([&] { window.DragFileProc(paths); }); },
+        &window,
+        [&window, paths, check] {
+            RunGuarded([&] {
+                if (check)
+                    window.CheckPictures(paths);
+                else
+                    window.DragFileProc(paths);
+            });
+        },
         Qt::QueuedConnection);
 }
 
@@ -76,7 +86,7 @@ protected:
                 break;
             drag->acceptProposedAction();
             if (event->type() == QEvent::Drop)
-                OpenDroppedFilesLater(window_, *drag->mimeData());
+                OpenDroppedFilesLater(window_, *drag);
             return true;
         }
         default:
@@ -207,7 +217,7 @@ void TFormMain::dropEvent(QDropEvent* event) {
     if (!CarriesFiles(*event))
         return;
     event->acceptProposedAction();
-    OpenDroppedFilesLater(*this, *event->mimeData());
+    OpenDroppedFilesLater(*this, *event);
 }
 
 void TFormMain::DragFileProc(const QStringList& paths) {

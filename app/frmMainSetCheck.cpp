@@ -10,9 +10,12 @@
 #include "ListClipboard.h"
 #include "ListClipboardKeys.h"
 #include "MatchPreview.h"
+#include "PictureCheckWindow.h"
+#include "PictureFormats.h"
 #include "ZerithApplication.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -83,6 +86,7 @@ void TFormMain::setupDeviationListMenu() {
     add("actUncheckAllDeviations", tr("全部取消勾选"), &TFormMain::UncheckAllDeviations);
     pm2->addSeparator();
     add("actExcludeBackground", tr("排除背景"), &TFormMain::ExcludeBackgroundClick);
+    add("actCheckPictures", tr("用多张图片检验勾选的偏色…"), &TFormMain::CheckPicturesClick);
     // Further commands on the deviation list join the menu here.
 
     lvps->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -183,4 +187,32 @@ void TFormMain::TargetMarked() {
     // target lost to a new picture waits, like the rest of the preview, for the next refresh.
     if (img2->hasPicture())
         btn8Click();
+}
+
+// ---- several pictures -----------------------------------------------------------------------
+
+void TFormMain::CheckPicturesClick() {
+    if (CheckedDeviationTexts().empty())
+        return;
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, tr("选择要检验的图片"), {}, OpenDialogNameFilters().join(QStringLiteral(";;")));
+    if (!paths.isEmpty())
+        CheckPictures(paths);
+}
+
+void TFormMain::CheckPictures(const QStringList& paths) {
+    std::vector<std::string> texts = CheckedDeviationTexts();
+    if (texts.empty() || paths.isEmpty())
+        return;
+    auto* window = new PictureCheckWindow(paths, std::move(texts), matchTarget.pixelRect(), this);
+    window->show();
+}
+
+std::vector<std::string> TFormMain::CheckedDeviationTexts() const {
+    std::vector<std::string> checked;
+    for (const DeviationListModel::Row& row : lvpsModel->rows()) {
+        if (row.checked)
+            checked.push_back(row.caption);
+    }
+    return colour::WithoutDuplicates(checked);
 }

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace imageio {
@@ -31,9 +32,11 @@ QString DisplayName(const QString& path) {
 // decoder reports damaged or truncated data only that way (it fills the missing part with grey
 // and calls the read a success). While a file is decoded on this thread, the warnings are
 // collected here instead of being printed; messages of other threads go on as before.
+// The message handler is one for the whole program, so decodes that collect messages take
+// turns: two of them at once, on two threads, would each put back the other's handler.
 class DecoderMessages {
 public:
-    DecoderMessages() : thread_(QThread::currentThread()) {
+    DecoderMessages() : turn_(turns_), thread_(QThread::currentThread()) {
         active_.store(this);
         previous_ = qInstallMessageHandler(&Handle);
     }
@@ -68,8 +71,10 @@ private:
         }
     }
 
+    static inline std::mutex turns_;
     static inline std::atomic<DecoderMessages*> active_{nullptr};
     static inline QtMessageHandler previous_ = nullptr;
+    std::lock_guard<std::mutex> turn_;
     QThread* thread_;
     QString first_;
     QString firstJpeg_;

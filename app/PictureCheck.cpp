@@ -1,0 +1,85 @@
+#include "PictureCheck.h"
+
+#include "DeviationSet.h"
+#include "ImageFile.h"
+#include "MatchPreview.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <stdexcept>
+
+PictureCheckResult CheckPictureFile(const QString& path, const std::vector<std::string>& texts,
+                                    const std::optional<colour::PixelRect>& target) {
+    PictureCheckResult result;
+    result.path = path;
+    QImage source;
+    try {
+        source = imageio::ToRgb888(imageio::LoadImageFile(path));
+    } catch (const imageio::ImageFileError& error) {
+        result.refusal = error.reason();
+        return result;
+    } catch (const std::bad_alloc&) {
+        result.refusal = QCoreApplication::translate("PictureCheck", "内存不足");
+        return result;
+    }
+    result.width = source.width();
+    result.height = source.height();
+    const colour::ImageView view = imageio::ViewOf(source);
+    const std::vector<colour::TColorFw> ranges = colour::ToColorFws(texts);
+    // The other threads of the machine help with each picture; the pictures go one by one.
+    const colour::CountOptions options{.threads = 0};
+    if (target) {
+        const colour::TargetCounts counts =
+            colour::CountMatchesByTarget(view, ranges, *target, options);
+        result.inside = counts.inside.any;
+        result.outside = counts.outside.any;
+        result.total = result.inside + result.outside;
+        result.perText.resize(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            result.perText[i] = counts.inside.perRange[i] + counts.outside.perRange[i];
+    } else {
+        const colour::MatchCounts counts = colour::CountMatches(view, ranges, options);
+        result.total = counts.any;
+        result.perText = counts.perRange;
+    }
+    return result;
+}
+
+QImage PictureFileMatch(const QString& path, const std::vector<std::string>& texts,
+                        const std::optional<colour::PixelRect>& target) {
+    QImage picture;
+    try {
+        picture = imageio::LoadImageFile(path);
+    } catch (const imageio::ImageFileError& error) {
+        throw std::runtime_error(QCoreApplication::translate("PictureCheck", "打开图片失败：%1")
+                                     .arg(error.message())
+                                     .toStdString());
+    }
+    return MatchPreview(picture, texts, texts, target).image;
+}
+
+PictureCheckRun::PictureCheckRun(QStringList paths, std::vector<std::string> texts,
+                                 std::optional<colour::PixelRect> target, QObject* parent)
+    : QObject(parent), paths_(std::move(paths)), texts_(std::move(texts)), target_(target) {}
+
+PictureCheckRun::~PictureCheckRun() {
+    cancel();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void PictureCheckRun::start() {
+    if (worker_.joinable())
+        return;
+    worker_ = std::thread([this] {
+        for (int i = 0; i < paths_.size() && !cancelled_; ++i) {
+            PictureCheckResult result = CheckPictureFile(paths_[i], texts_, target_);
+            QMetaObject::invokeMethod(
+                this, [this, i, result = std::move(result)] { emit pictureChecked(i, result); },
+                Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(); }, Qt::QueuedConnection);
+    });
+}
