@@ -19,6 +19,15 @@
 //                            where the processor lacks AVX2.
 //   Binarize/opencv16        cv::inRange per range OR-ed together with cv::bitwise_or, when the
 //                            benchmark is built with OpenCV.
+//   Count/BinarizeBitmap64/<threads>  (threads 1, or 0 for every hardware thread)
+//                            BinarizeBitmap with 64 ranges (beyond the vector loop's 32), on one
+//                            thread and on all: the baseline of the counting below.
+//   Count/CountMatches64/<threads>
+//                            the hits of each of the same 64 ranges and of all of them together
+//                            (a pixel once), on one thread and on all (target: no slower than
+//                            the binarization with the same ranges and threads).
+//   Count/CountMatchesByTarget64/all
+//                            the same split by a target rectangle of a quarter of the picture.
 //   Harvest/rowOrderBitmap   one row-order pass that tests and sets a 2^24-bit seen bitmap per
 //                            pixel and counts the new colours: the least any distinct-colour
 //                            scan can do.
@@ -31,6 +40,7 @@
 //                            (target: < 100 ms).
 //   Deviation/LuminanceOrder the stable luminance sort that precedes the segmented walk.
 
+#include "DeviationSet.h"
 #include "colour.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +88,25 @@ const std::vector<TColorFw>& sixteenRanges() {
         std::uniform_int_distribution<int> deviation(0, 24);
         std::vector<TColorFw> result;
         for (int k = 0; k < 16; ++k) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02X%02X%02X-%02X%02X%02X", centre(random),
+                          centre(random), centre(random) / 16, deviation(random), deviation(random),
+                          deviation(random) / 4);
+            result.push_back(DeviationToColorFw(text));
+        }
+        return result;
+    }();
+    return ranges;
+}
+
+// 64 ranges of the same kind, some of them overlapping.
+const std::vector<TColorFw>& sixtyFourRanges() {
+    static const std::vector<TColorFw> ranges = [] {
+        std::mt19937 random(64);
+        std::uniform_int_distribution<int> centre(0, 255);
+        std::uniform_int_distribution<int> deviation(0, 24);
+        std::vector<TColorFw> result;
+        for (int k = 0; k < 64; ++k) {
             char text[16];
             std::snprintf(text, sizeof text, "%02X%02X%02X-%02X%02X%02X", centre(random),
                           centre(random), centre(random) / 16, deviation(random), deviation(random),
@@ -194,6 +223,43 @@ void binarizeWithOpenCv(benchmark::State& state) {
 }
 #endif
 
+// ---- Counting -------------------------------------------------------------------------------
+
+void binarizeSixtyFour(benchmark::State& state) {
+    const Image& source = testImage();
+    const BinarizeOptions options{.threads = static_cast<unsigned>(state.range(0))};
+    for (auto _ : state) {
+        Image result = BinarizeBitmap(source.view(), sixtyFourRanges(), options);
+        benchmark::DoNotOptimize(result.data());
+    }
+    setImageBytes(state);
+}
+
+void countSixtyFour(benchmark::State& state) {
+    const Image& source = testImage();
+    const CountOptions options{.threads = static_cast<unsigned>(state.range(0))};
+    std::uint64_t any = 0;
+    for (auto _ : state) {
+        const MatchCounts counts = CountMatches(source.view(), sixtyFourRanges(), options);
+        any = counts.any;
+        benchmark::DoNotOptimize(counts.perRange.data());
+    }
+    state.counters["hits"] = static_cast<double>(any);
+    setImageBytes(state);
+}
+
+void countSixtyFourByTarget(benchmark::State& state) {
+    const Image& source = testImage();
+    const PixelRect quarter{imageWidth / 4, imageHeight / 4, imageWidth * 3 / 4 - 1,
+                            imageHeight * 3 / 4 - 1};
+    for (auto _ : state) {
+        const TargetCounts counts =
+            CountMatchesByTarget(source.view(), sixtyFourRanges(), quarter, {.threads = 0});
+        benchmark::DoNotOptimize(counts.outside.perRange.data());
+    }
+    setImageBytes(state);
+}
+
 // ---- Harvesting -----------------------------------------------------------------------------
 
 void harvestInRowOrder(benchmark::State& state) {
@@ -284,6 +350,22 @@ BENCHMARK(binarizePortably)
 #if defined(ZERITH_BENCH_WITH_OPENCV)
 BENCHMARK(binarizeWithOpenCv)->Name("Binarize/opencv16")->Unit(benchmark::kMillisecond);
 #endif
+BENCHMARK(binarizeSixtyFour)
+    ->Name("Count/BinarizeBitmap64")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(countSixtyFour)
+    ->Name("Count/CountMatches64")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(countSixtyFourByTarget)
+    ->Name("Count/CountMatchesByTarget64")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(harvestInRowOrder)->Name("Harvest/rowOrderBitmap")->Unit(benchmark::kMillisecond);
 BENCHMARK(harvestColours)->Name("Harvest/HarvestColors")->Unit(benchmark::kMillisecond);
 BENCHMARK(calcListPs)->Name("Deviation/CalcListPs")->Unit(benchmark::kMillisecond);
@@ -336,6 +418,9 @@ public:
         ratio("Binarize/naive16", "Binarize/BinarizeBitmap16/1", ">= 10");
         ratio("Binarize/BinarizeBitmap16/portable", "Copy/memcpy", "");
         ratio("Binarize/opencv16", "Binarize/BinarizeBitmap16/1", "");
+        ratio("Count/CountMatches64/1", "Count/BinarizeBitmap64/1", "<= 1");
+        ratio("Count/CountMatches64/0", "Count/BinarizeBitmap64/0", "<= 1");
+        ratio("Count/CountMatchesByTarget64", "Count/BinarizeBitmap64/0", "");
         ratio("Harvest/HarvestColors", "Harvest/rowOrderBitmap", "<= 1.5");
         limit("Deviation/CalcListPs", 0.1);
         limit("Deviation/CalcMultiSegmentPs/0", 0.1);

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -202,52 +204,131 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
 
 namespace {
 
-// Counting through the class tables: first how many pixels of rows [firstRow, endRow) fall
-// into each cell, then each cell's count goes to the ranges of that cell.
-void countByClass(const ImageView& source, const PixelClasses& classes, MatchCounts& counts,
-                  int firstRow, int endRow) {
-    std::vector<std::uint64_t> perCell(classes.cellCount());
-    const std::uint32_t* redGreenCell = classes.redGreenCells();
-    for (int y = firstRow; y < endRow; ++y) {
-        const std::uint8_t* in = source.row(y);
-        for (int x = 0; x < source.width; ++x, in += 3) {
-            ++perCell[redGreenCell[in[0] | in[1] << 8] | in[2]];
-        }
-    }
-    for (std::size_t cell = 0; cell < perCell.size(); ++cell) {
-        if (perCell[cell] == 0) {
-            continue;
-        }
-        std::uint64_t ranges = classes.cellMask(cell);
-        if (ranges != 0) {
-            counts.any += perCell[cell];
-        }
-        for (; ranges != 0; ranges &= ranges - 1) {
-            counts.perRange[static_cast<std::size_t>(std::countr_zero(ranges))] += perCell[cell];
-        }
-    }
-}
+// Counting through the class tables: first how many pixels fall into each cell, then each
+// cell's count goes to the ranges of that cell.
+class CellTally {
+public:
+    explicit CellTally(const PixelClasses& classes)
+        : classes_(classes), perCell_(classes.cellCount()) {}
 
-void countByMasks(const ImageView& source, const RangeMasks& masks, MatchCounts& counts,
-                  int firstRow, int endRow) {
-    const std::size_t words = masks.words();
-    for (int y = firstRow; y < endRow; ++y) {
-        const std::uint8_t* in = source.row(y);
-        for (int x = 0; x < source.width; ++x, in += 3) {
-            const std::uint64_t* red = masks.red(in[0]);
-            const std::uint64_t* green = masks.green(in[1]);
-            const std::uint64_t* blue = masks.blue(in[2]);
+    // The pixels of columns [xBegin, xEnd) of one row.
+    void add(const std::uint8_t* row, int xBegin, int xEnd) {
+        const std::uint32_t* redGreenCell = classes_.redGreenCells();
+        const std::uint8_t* in = row + static_cast<std::ptrdiff_t>(xBegin) * 3;
+        for (int x = xBegin; x < xEnd; ++x, in += 3) {
+            ++perCell_[redGreenCell[in[0] | in[1] << 8] | in[2]];
+        }
+    }
+
+    void addTo(MatchCounts& counts) const {
+        for (std::size_t cell = 0; cell < perCell_.size(); ++cell) {
+            const std::uint64_t pixels = perCell_[cell];
+            if (pixels == 0) {
+                continue;
+            }
+            std::uint64_t ranges = classes_.cellMask(cell);
+            if (ranges != 0) {
+                counts.any += pixels;
+            }
+            for (; ranges != 0; ranges &= ranges - 1) {
+                counts.perRange[static_cast<std::size_t>(std::countr_zero(ranges))] += pixels;
+            }
+        }
+    }
+
+private:
+    const PixelClasses& classes_;
+    std::vector<std::uint64_t> perCell_;
+};
+
+// The same through the per-channel masks, pixel by pixel, for any number of ranges.
+class MaskTally {
+public:
+    MaskTally(const RangeMasks& masks, std::size_t rangeCount) : masks_(masks) {
+        counts_.perRange.assign(rangeCount, 0);
+    }
+
+    void add(const std::uint8_t* row, int xBegin, int xEnd) {
+        const std::size_t words = masks_.words();
+        const std::uint8_t* in = row + static_cast<std::ptrdiff_t>(xBegin) * 3;
+        for (int x = xBegin; x < xEnd; ++x, in += 3) {
+            const std::uint64_t* red = masks_.red(in[0]);
+            const std::uint64_t* green = masks_.green(in[1]);
+            const std::uint64_t* blue = masks_.blue(in[2]);
             bool hit = false;
             for (std::size_t w = 0; w < words; ++w) {
                 std::uint64_t ranges = red[w] & green[w] & blue[w];
                 hit = hit || ranges != 0;
                 for (; ranges != 0; ranges &= ranges - 1) {
-                    ++counts.perRange[w * 64 + static_cast<std::size_t>(std::countr_zero(ranges))];
+                    ++counts_.perRange[w * 64 + static_cast<std::size_t>(std::countr_zero(ranges))];
                 }
             }
-            counts.any += hit ? 1 : 0;
+            counts_.any += hit ? 1 : 0;
         }
     }
+
+    void addTo(MatchCounts& counts) const {
+        counts.any += counts_.any;
+        for (std::size_t i = 0; i < counts.perRange.size(); ++i) {
+            counts.perRange[i] += counts_.perRange[i];
+        }
+    }
+
+private:
+    const RangeMasks& masks_;
+    MatchCounts counts_;
+};
+
+// Counts one image in bands of rows on several threads, each pixel into the tally of the
+// inside of `target` (when given, clipped to the image) or of the outside: one pass in all.
+template <typename Tally, typename MakeTally>
+void countInBands(const ImageView& source, const std::optional<PixelRect>& target,
+                  unsigned requestedThreads, const MakeTally& makeTally, MatchCounts& inside,
+                  MatchCounts& outside) {
+    const unsigned threads = threadCountFor(source, requestedThreads);
+    std::mutex totals;
+    forRowBands(source.height, threads, [&](int first, int end) {
+        Tally in = makeTally();
+        Tally out = makeTally();
+        for (int y = first; y < end; ++y) {
+            const std::uint8_t* row = source.row(y);
+            if (target && y >= target->y1 && y <= target->y2) {
+                out.add(row, 0, target->x1);
+                in.add(row, target->x1, target->x2 + 1);
+                out.add(row, target->x2 + 1, source.width);
+            } else {
+                out.add(row, 0, source.width);
+            }
+        }
+        // Each band counts on its own; only the sums at its end are shared.
+        const std::lock_guard<std::mutex> lock(totals);
+        in.addTo(inside);
+        out.addTo(outside);
+    });
+}
+
+TargetCounts countSplit(const ImageView& source, std::span<const TColorFw> ranges,
+                        const std::optional<PixelRect>& target, unsigned threads) {
+    TargetCounts counts;
+    counts.inside.perRange.assign(ranges.size(), 0);
+    counts.outside.perRange.assign(ranges.size(), 0);
+    if (source.empty() || ranges.empty()) {
+        return counts;
+    }
+    const RangeMasks masks(ranges);
+    const std::unique_ptr<PixelClasses> classes = pixelCount(source) >= minPixelsForClasses
+                                                      ? PixelClasses::build(masks, ranges.size())
+                                                      : nullptr;
+    if (classes) {
+        countInBands<CellTally>(
+            source, target, threads, [&] { return CellTally(*classes); }, counts.inside,
+            counts.outside);
+    } else {
+        countInBands<MaskTally>(
+            source, target, threads, [&] { return MaskTally(masks, ranges.size()); }, counts.inside,
+            counts.outside);
+    }
+    return counts;
 }
 
 } // namespace
@@ -258,38 +339,13 @@ MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> rang
 
 MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> ranges,
                          CountOptions options) {
-    MatchCounts counts;
-    counts.perRange.assign(ranges.size(), 0);
-    if (source.empty() || ranges.empty()) {
-        return counts;
-    }
-    const RangeMasks masks(ranges);
-    const std::unique_ptr<PixelClasses> classes = pixelCount(source) >= minPixelsForClasses
-                                                      ? PixelClasses::build(masks, ranges.size())
-                                                      : nullptr;
-    const unsigned threads = threadCountFor(source, options.threads);
-    // Each band counts on its own and the bands are added up afterwards: no shared counter
-    // is touched while the rows are walked.
-    std::vector<MatchCounts> bands(threads);
-    for (MatchCounts& band : bands) {
-        band.perRange.assign(ranges.size(), 0);
-    }
-    std::atomic<unsigned> nextBand{0};
-    forRowBands(source.height, threads, [&](int first, int end) {
-        MatchCounts& band = bands[nextBand++];
-        if (classes) {
-            countByClass(source, *classes, band, first, end);
-        } else {
-            countByMasks(source, masks, band, first, end);
-        }
-    });
-    for (const MatchCounts& band : bands) {
-        counts.any += band.any;
-        for (std::size_t i = 0; i < ranges.size(); ++i) {
-            counts.perRange[i] += band.perRange[i];
-        }
-    }
-    return counts;
+    return countSplit(source, ranges, std::nullopt, options.threads).outside;
+}
+
+TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColorFw> ranges,
+                                  PixelRect target, CountOptions options) {
+    const std::optional<PixelRect> inside = ClipToImage(target, source.width, source.height);
+    return countSplit(source, ranges, inside, options.threads);
 }
 
 } // namespace colour

@@ -258,26 +258,6 @@ ImageView SubView(const ImageView& image, const PixelRect& clipped) {
             image.row(clipped.y1) + static_cast<std::ptrdiff_t>(clipped.x1) * 3};
 }
 
-TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColorFw> ranges,
-                                  PixelRect target, CountOptions options) {
-    TargetCounts counts;
-    // Inside is counted on the target alone, outside as the whole minus inside: two passes at
-    // most, and the second only over the target.
-    counts.outside = CountMatches(source, ranges, options);
-    counts.inside.perRange.assign(ranges.size(), 0);
-    if (source.empty()) {
-        return counts;
-    }
-    if (const std::optional<PixelRect> clipped = ClipToImage(target, source.width, source.height)) {
-        counts.inside = CountMatches(SubView(source, *clipped), ranges, options);
-    }
-    counts.outside.any -= counts.inside.any;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        counts.outside.perRange[i] -= counts.inside.perRange[i];
-    }
-    return counts;
-}
-
 void MarkFalseMatches(Image& match, PixelRect target, std::uint32_t rgb) {
     if (match.empty()) {
         return;

@@ -1,0 +1,77 @@
+// The refresh of the binarization preview as the user sees it, on a 4K picture with 16 checked
+// deviation texts: the match image, the hits of every row and the checked set's total, shown
+// in the window (target: under 100 ms), without and with a target (false matches in red), on
+// Qt's offscreen platform.
+
+#include "DeviationListModel.h"
+#include "FakePlatform.h"
+#include "Prompts.h"
+#include "frmMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+class QuietPrompts : public Prompts {
+public:
+    void message(QWidget*, const QString&) override {}
+    bool ask(QWidget*, const QString&) override { return false; }
+    void error(QWidget*, const QString&) override {}
+};
+
+// A 3840 x 2160 capture-like picture: gradients with a noisy region.
+QImage Capture() {
+    QImage image(3840, 2160, QImage::Format_RGB32);
+    std::uint32_t state = 7;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = x > 1920 && y > 1080 ? 0xFF000000u | (state >> 8)
+                                           : qRgb(x * 255 / 3840, y * 255 / 2160, 0x40);
+        }
+    }
+    return image;
+}
+
+void BM_RefreshPreviewAndHits(benchmark::State& state) {
+    QuietPrompts answers;
+    setPrompts(&answers);
+    platform::FakePlatform desktop;
+    auto form = std::make_unique<TFormMain>(desktop);
+    form->tmr1->stop();
+    form->show();
+    form->imgpreview->setPicture(Capture());
+    for (int i = 0; i < 16; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02X%02X40-0C0C0C", i * 16, 255 - i * 16);
+        form->deviationList().append(text);
+    }
+    if (state.range(0) != 0)
+        form->target().set(QRect(QPoint(100, 100), QPoint(1499, 899)));
+    QCoreApplication::processEvents();
+
+    for (auto _ : state) {
+        form->btn8Click();
+        form->img2->repaint();
+        form->lvps->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    form.reset();
+    setPrompts(nullptr);
+}
+BENCHMARK(BM_RefreshPreviewAndHits)
+    ->ArgName("target")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace
