@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -36,6 +37,9 @@ using platform::VkQ;
 namespace {
 
 constexpr char HotkeyName[] = "ZerithPshotKey";
+constexpr char ScaleArgument[] = "--scale";
+// How many device pixels the toolkit's pixel is expected to be (--scale N; 1 without).
+int expectedScale = 1;
 using Press = std::pair<std::uint32_t, std::uint32_t>; // modifiers, virtual key
 
 bool atomExists() {
@@ -70,23 +74,28 @@ QRgb patternAt(int x, int y) {
     return qRgb((x * 6 + 1) & 0xFF, (y * 7 + 2) & 0xFF, (x * 3 + y * 5 + 200) & 0xFF);
 }
 
-// A borderless window showing the pattern, pixel for pixel, with its top-left pixel at `at`.
+// A borderless window showing the pattern pixel for pixel on `deviceRect` of the screen, at any
+// whole-number scale of the toolkit.
 class ColourCard : public QWidget {
 public:
-    ColourCard(QPoint at, QSize size)
+    explicit ColourCard(const QRect& deviceRect)
         : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-          picture_(size, QImage::Format_RGB32) {
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
+          deviceRect_(deviceRect), picture_(deviceRect.size(), QImage::Format_RGB32) {
+        for (int y = 0; y < picture_.height(); ++y)
+            for (int x = 0; x < picture_.width(); ++x)
                 picture_.setPixel(x, y, patternAt(x, y));
+        const int scale = qRound(QGuiApplication::primaryScreen()->devicePixelRatio());
+        picture_.setDevicePixelRatio(scale);
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setGeometry(QRect(at, size));
+        setGeometry(QRect(deviceRect.topLeft() / scale, deviceRect.size() / scale));
     }
+    const QRect& deviceRect() const { return deviceRect_; }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, picture_); }
 
 private:
+    QRect deviceRect_;
     QImage picture_;
 };
 
@@ -154,9 +163,10 @@ class Win32DesktopTest : public QObject {
     // corner of the screen, for reading pixels back from them and from beyond the screen.
     // True once they show: the system itself reads their corners as painted.
     bool showCards() {
+        // Even positions and sizes, so that they are whole at twice the scale as well.
         const QSize size(40, 30);
         for (QPoint at : {QPoint(0, 0), QPoint(200, 150), screen.bottomRight() - QPoint(39, 29)})
-            cards.push_back(std::make_unique<ColourCard>(at, size));
+            cards.push_back(std::make_unique<ColourCard>(QRect(at, size)));
         for (auto& card : cards) {
             card->show();
             if (!QTest::qWaitForWindowExposed(card.get()))
@@ -172,9 +182,9 @@ class Win32DesktopTest : public QObject {
         return QTest::qWaitFor(
             [&] {
                 for (auto& card : cards) {
-                    const int right = card->width() - 1, bottom = card->height() - 1;
-                    if (!systemReads(card->pos(), 0, 0) ||
-                        !systemReads(card->pos() + QPoint(right, bottom), right, bottom))
+                    const QRect& at = card->deviceRect();
+                    if (!systemReads(at.topLeft(), 0, 0) ||
+                        !systemReads(at.bottomRight(), at.width() - 1, at.height() - 1))
                         return false;
                 }
                 return true;
@@ -188,8 +198,9 @@ class Win32DesktopTest : public QObject {
         if (!screen.contains(p))
             return 0u;
         for (const auto& card : cards) {
-            if (card->geometry().contains(p))
-                return patternAt(p.x() - card->x(), p.y() - card->y()) & 0xFFFFFFu;
+            const QRect& at = card->deviceRect();
+            if (at.contains(p))
+                return patternAt(p.x() - at.x(), p.y() - at.y()) & 0xFFFFFFu;
         }
         return std::nullopt;
     }
@@ -199,6 +210,7 @@ private slots:
         QVERIFY2(!atomExists(), "another program holds the hotkey name");
         screen = platform::CreatePlatform()->primaryScreenRect();
         QVERIFY(!screen.isEmpty());
+        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), qreal(expectedScale));
         // Key presses go to the focused window; under wine only then do they reach hotkeys.
         focus = std::make_unique<QWidget>();
         focus->setGeometry(300, 200, 200, 100);
@@ -419,10 +431,20 @@ private slots:
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--copy") == 0)
         return runCopy(argc >= 3 && std::strcmp(argv[2], "--hold") == 0);
-    QApplication app(argc, argv);
+    std::vector<char*> arguments(argv, argv + argc);
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+        if (std::strcmp(*it, ScaleArgument) == 0 && it + 1 != arguments.end()) {
+            expectedScale = std::atoi(*(it + 1));
+            arguments.erase(it, it + 2);
+            break;
+        }
+    }
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication app(count, arguments.data());
     Win32DesktopTest test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return QTest::qExec(&test, count, arguments.data());
 }
 
 #include "tst_win32desktop.moc"
