@@ -183,6 +183,68 @@ to %2</translation>
     </message>
 </context>
 <context>
+    <name>PictureCheck</name>
+    <message>
+        <source>内存不足</source>
+        <translation>Not enough memory</translation>
+    </message>
+    <message>
+        <source>打开图片失败：%1</source>
+        <translation>Opening the picture failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PictureCheckWindow</name>
+    <message>
+        <source>多张图片检验</source>
+        <translation>Check several pictures</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>合计</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>目标内</source>
+        <translation>In target</translation>
+    </message>
+    <message>
+        <source>误匹配</source>
+        <translation>Outside</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>正在检验…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>双击一行查看该图片的二值化结果；点击列头排序。</source>
+        <translation>Double-click a row to see that picture&apos;s binarization; click a column header to sort.</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>正在检验图片，请稍候…</source>
+        <translation>Checking the pictures, please wait…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>二值化：%1</source>
+        <translation>Binarization: %1</translation>
+    </message>
+</context>
+<context>
     <name>PictureFormats</name>
     <message>
         <source>所有图片(%1)</source>
@@ -505,6 +567,14 @@ Outside: %2</translation>
     <message>
         <source>命中：%1</source>
         <translation>Hits: %1</translation>
+    </message>
+    <message>
+        <source>用多张图片检验勾选的偏色…</source>
+        <translation>Check the checked deviations against several pictures…</translation>
+    </message>
+    <message>
+        <source>选择要检验的图片</source>
+        <translation>Choose the pictures to check</translation>
     </message>
 </context>
 <context>
