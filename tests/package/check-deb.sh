@@ -44,7 +44,9 @@ echo "Depends: $depends"
 # One package name per alternative, without version constraints.
 mapfile -t depended < <(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep .)
 for needed in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 fonts-wqy-microhei; do
-    printf '%s\n' "${depended[@]}" | grep -qx "$needed" || fail "Depends lacks $needed"
+    # Not a pipe into grep -q: grep leaves at the first match, and under pipefail the writer's
+    # broken pipe would fail the check now and then.
+    grep -qx "$needed" < <(printf '%s\n' "${depended[@]}") || fail "Depends lacks $needed"
 done
 # Nothing that only building or testing needs.
 for name in "${depended[@]}"; do
