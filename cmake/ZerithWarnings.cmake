@@ -6,6 +6,11 @@ if(MSVC)
     target_compile_options(zerith_warnings INTERFACE /W4 /WX /utf-8 /permissive-)
 else()
     target_compile_options(zerith_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror)
+    # GCC 12 at -O3 reports a string built as "text" + std::string as an overlapping copy of
+    # 2^63 bytes inside its own library (a known false report, gone in GCC 13).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(zerith_warnings INTERFACE -Wno-restrict)
+    endif()
 endif()
 
 # Gives every target defined in DIRECTORY and below the warnings, so a new target added anywhere

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command with an X display: the current one, or a private virtual X server when there is
-# none. Usage: scripts/with-display.sh COMMAND [ARGS...]
+# none (always a private one with --private).
+# Usage: scripts/with-display.sh [--private] COMMAND [ARGS...]
 set -euo pipefail
-if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+private=false
+if [[ ${1:-} == --private ]]; then
+    private=true
+    shift
+fi
+if ! $private && [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
     exec "$@"
 fi
 for n in $(seq 90 140); do

@@ -10,16 +10,37 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
+// The tool writes its lines the way the system's own console programs do: ending in CRLF on
+// Windows (the C runtime's text mode, so a redirected file is one colour a line in any Windows
+// editor, and scripts there read either ending), in LF elsewhere. LineEnds checks exactly that;
+// the other tests compare the text with "\n" for each line end.
+#ifdef _WIN32
+constexpr std::string_view kLineEnd = "\r\n";
+#else
+constexpr std::string_view kLineEnd = "\n";
+#endif
+
+std::string WithNewlines(std::string text) {
+    for (std::size_t at = text.find(kLineEnd); at != std::string::npos;
+         at = text.find(kLineEnd, at + 1)) {
+        text.replace(at, kLineEnd.size(), "\n");
+    }
+    return text;
+}
+
 struct Result {
     int exitCode = -1;
-    std::string out;
+    std::string out; // standard output with "\n" for the system's line end
     std::string err;
+    std::string rawOut; // standard output as written
 };
 
 Result RunZerith(const QStringList& args, const QByteArray& input = {}) {
@@ -35,8 +56,9 @@ Result RunZerith(const QStringList& args, const QByteArray& input = {}) {
         ADD_FAILURE() << "zerith did not finish normally";
         return {};
     }
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
+    const std::string out = process.readAllStandardOutput().toStdString();
+    return {process.exitCode(), WithNewlines(out),
+            WithNewlines(process.readAllStandardError().toStdString()), out};
 }
 
 QStringList Args(const std::vector<std::string>& args) {
@@ -45,18 +67,6 @@ QStringList Args(const std::vector<std::string>& args) {
         list << QString::fromStdString(arg);
     }
     return list;
-}
-
-// The tool writes its lines the way the system's own console programs do: CRLF on Windows (the C
-// runtime's text mode, so a redirected file is one colour a line in any Windows editor, and
-// scripts there read either ending), LF elsewhere. Expected outputs are written with "\n".
-std::string Lines(std::string text) {
-#ifdef _WIN32
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
-        text.insert(at, 1, '\r');
-    }
-#endif
-    return text;
 }
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -85,7 +95,7 @@ TEST_P(ColourCommands, PrintTheResult) {
     const ColourRun& run = GetParam();
     const Result result = RunZerith(Args(run.args), QByteArray::fromStdString(run.input));
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, Lines(run.output));
+    EXPECT_EQ(result.out, run.output);
     EXPECT_EQ(result.err, "");
 }
 
@@ -122,6 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
         ColourRun{{"segments", "--interval", "+0", "0A0A0A", "0A0A0A", "282828"},
                   "",
                   "0A0A0A-000000|282828-000000\n"}));
+
+TEST(LineEnds, EveryLineEndsTheSystemsWay) {
+    EXPECT_EQ(RunZerith({"ps", "102030", "142A3B"}).rawOut,
+              "122535-020506" + std::string(kLineEnd));
+    const std::string help = RunZerith({QStringLiteral("--help")}).rawOut;
+    std::size_t lines = 0;
+    for (std::size_t at = help.find(kLineEnd); at != std::string::npos;
+         at = help.find(kLineEnd, at + kLineEnd.size()))
+        ++lines;
+    EXPECT_GT(lines, 5u);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(help.begin(), help.end(), '\n')), lines);
+    EXPECT_EQ(help.substr(help.size() - kLineEnd.size()), kLineEnd);
+}
 
 // ---- Bad usage ------------------------------------------------------------------------------
 
@@ -274,32 +297,32 @@ protected:
 };
 
 TEST_F(ImageCommands, HarvestPrintsColoursInColumnOrder) {
-    EXPECT_EQ(RunZerith({"harvest", picture_}).out, Lines("FF0000\n0000FF\n101010\n601010\n"));
-    EXPECT_EQ(RunZerith({"harvest", bmp_}).out, Lines("FF0000\n0000FF\n101010\n601010\n"));
+    EXPECT_EQ(RunZerith({"harvest", picture_}).out, "FF0000\n0000FF\n101010\n601010\n");
+    EXPECT_EQ(RunZerith({"harvest", bmp_}).out, "FF0000\n0000FF\n101010\n601010\n");
     // Corners in any order, both included, clipped to the picture.
     EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "9,1,1,-5"}).out,
-              Lines("FF0000\n101010\n601010\n"));
-    EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "0,1,0,1"}).out, Lines("0000FF\n"));
+              "FF0000\n101010\n601010\n");
+    EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "0,1,0,1"}).out, "0000FF\n");
     EXPECT_EQ(RunZerith({"harvest", picture_, "--rect", "5,5,9,9"}).out, "");
 }
 
 TEST_F(ImageCommands, HarvestNearAColourNeverPrintsThatColour) {
     // 101010 is the near colour itself; 601010 lies 0x50 = 80 away in red.
     EXPECT_EQ(RunZerith({"harvest", picture_, "--near", "101010", "--tolerance", "80,0,0"}).out,
-              Lines("601010\n"));
+              "601010\n");
     EXPECT_EQ(RunZerith({"harvest", picture_, "--near", "101010", "--tolerance", "79,0,0"}).out,
               "");
     EXPECT_EQ(RunZerith({"harvest", picture_, "--near", "ff0000", "--tolerance", "0,0,0"}).out, "");
     const Result wide = RunZerith({"harvest", picture_, "--near", "000000", "--tolerance",
                                    "2147483647,2147483647,2147483647"});
-    EXPECT_EQ(wide.out, Lines("FF0000\n0000FF\n101010\n601010\n")) << wide.err;
+    EXPECT_EQ(wide.out, "FF0000\n0000FF\n101010\n601010\n") << wide.err;
 }
 
 TEST_F(ImageCommands, MatchCountsEachTextAndTheirUnion) {
     const Result result =
         RunZerith({"match", picture_, "ff0000-000000|FF0000-FF0000|101010-500000"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, Lines("FF0000-000000 3\nFF0000-FF0000 3\n101010-500000 2\nall 5\n"));
+    EXPECT_EQ(result.out, "FF0000-000000 3\nFF0000-FF0000 3\n101010-500000 2\nall 5\n");
 }
 
 TEST_F(ImageCommands, MatchReadsTheSetFromAFileOrStandardInputLaidOutFreely) {
@@ -416,7 +439,7 @@ TEST_F(ImageCommands, BinarizeWritesTheMatchImage) {
     const QString out = Path("match.bmp");
     const Result result = RunZerith({"binarize", bmp_, "0000FF-000000|101010-000000", "-o", out});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, Lines("2 of 6 pixels match\n"));
+    EXPECT_EQ(result.out, "2 of 6 pixels match\n");
     const QImage match(out);
     ASSERT_EQ(match.size(), QSize(3, 2));
     EXPECT_EQ(match.depth(), 32); // read back from a 24-bit file
@@ -430,7 +453,7 @@ TEST_F(ImageCommands, BinarizeWritesTheMatchImage) {
 
     const QString png = Path("match.png");
     EXPECT_EQ(RunZerith({"binarize", "--output=" + png, picture_, "FF0000-000000"}).out,
-              Lines("3 of 6 pixels match\n"));
+              "3 of 6 pixels match\n");
     EXPECT_EQ(QImage(png).pixel(1, 1), white);
 }
 

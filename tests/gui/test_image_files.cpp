@@ -391,8 +391,10 @@ private slots:
 
     void aNameEndingInPngWritesAPng_data() {
         QTest::addColumn<QString>("name");
+        // Names that differ in more than case: on Windows "SHOT.PNG" would be the file the first
+        // row wrote, and the dialog would stop to ask whether to replace it.
         QTest::newRow("lower case") << QStringLiteral("shot.png");
-        QTest::newRow("upper case") << QStringLiteral("SHOT.PNG");
+        QTest::newRow("upper case") << QStringLiteral("PICTURE.PNG");
     }
     void aNameEndingInPngWritesAPng() {
         QFETCH(QString, name);

@@ -48,6 +48,10 @@ private slots:
         boxes = std::make_unique<RecordingPrompts>();
         form = std::make_unique<TFormMain>(desktop);
         QVERIFY(ShowActive(*form));
+        // The tests give the probe's reading by hand; a tick of the live probe would replace it
+        // (showing the window can take longer than one 150 ms interval on a busy machine).
+        form->tmr1->stop();
+        form->edtrgb->clear();
     }
     void cleanup() {
         form.reset();

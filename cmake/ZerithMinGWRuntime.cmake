@@ -1,0 +1,15 @@
+# The DLLs of the MinGW-w64 C++ runtime that programs built with it (and the Qt built with it)
+# load at start: they are looked up beside the compiler, as it would link them.
+function(zerith_mingw_runtime_dlls out_var)
+    set(dlls)
+    foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+            OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${runtime_path}" OR NOT EXISTS "${runtime_path}")
+            message(FATAL_ERROR "The compiler does not know ${runtime}")
+        endif()
+        file(REAL_PATH ${runtime_path} runtime_path)
+        list(APPEND dlls ${runtime_path})
+    endforeach()
+    set(${out_var} ${dlls} PARENT_SCOPE)
+endfunction()

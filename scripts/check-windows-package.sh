@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Checks the portable Windows zip as a user meets it: unpacked into an empty folder, run under
+# wine with a fresh prefix (nothing else installed) on the current X display, the calculator must
+# show its laid-out window and zerith.exe must compute a deviation text. Saves a screenshot of
+# the screen and prints its path.
+# Usage: scripts/check-windows-package.sh ZIP SCREENSHOT.png
+set -euo pipefail
+zip=$(realpath "$1")
+shot=$(realpath -m "$2")
+: "${DISPLAY:?needs an X display (scripts/with-display.sh --private)}"
+
+work=$(mktemp -d /tmp/zerith-windows-package.XXXXXX)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "Windows package: $*" >&2
+    exit 1
+}
+
+mkdir "$work/folder"
+unzip -q "$zip" -d "$work/folder"
+folder=$(find "$work/folder" -mindepth 1 -maxdepth 1 -type d)
+[[ -f $folder/ZerithCalculator.exe && -f $folder/zerith.exe ]] || fail "no programs in $zip"
+
+# A new prefix, made without asking anything (no Mono or Gecko downloads).
+wine wineboot -i >/dev/null 2>&1
+wineserver -w
+
+out=$(wine "$folder/zerith.exe" ps 102030 142A3B 2>/dev/null | tr -d '\r')
+[[ $out == 122535-020506 ]] || fail "zerith.exe ps 102030 142A3B printed '$out'"
+
+wine "$folder/ZerithCalculator.exe" >"$work/calculator.log" 2>&1 &
+window=$(timeout 120 xdotool search --sync --onlyvisible --name 'Zerith' | head -n 1) ||
+    fail "the calculator's window did not show: $(tail -5 "$work/calculator.log")"
+sleep 2 # let it paint
+mkdir -p "$(dirname "$shot")"
+import -window root "$shot"
+
+# The laid-out window: its full size, and more than a few colours in its part of the screen.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+((WIDTH >= 800 && HEIGHT >= 500)) || fail "the window is only ${WIDTH}x${HEIGHT}"
+colours=$(convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -format %k info:)
+((colours >= 16)) || fail "the window shows only $colours colours (see $shot)"
+echo "Windows package: zerith.exe works, the window shows (${WIDTH}x${HEIGHT}, $colours colours): $shot"
