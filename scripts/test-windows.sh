@@ -64,7 +64,19 @@ echo "  $ZERITH_WINDOWS_QT"
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-scripts/with-display.sh --private ctest --preset windows -j "$(nproc)"
+# One wine server (and its service processes) for all the tests, started on the tests' display
+# but with no pipe of ctest's: a test that happened to start it would otherwise keep its output
+# open until the server ends. The runner makes the prefix on first use.
+export WINEPREFIX=$PWD/build/windows/wineprefix
+scripts/with-display.sh --private bash -c '
+    build/windows/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
+    wineserver -w
+    wineserver -p </dev/null >/dev/null 2>&1
+    build/windows/wine-run.sh cmd /c exit </dev/null >/dev/null 2>&1
+    status=0
+    ctest --preset windows -j "$(nproc)" || status=$?
+    wineserver -k || true
+    exit "$status"'
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
 zip=build/windows/ZerithCalculator-$version-windows-x64.zip

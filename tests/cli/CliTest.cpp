@@ -404,14 +404,14 @@ TEST_F(SeparateCommand, PrintsTheSetThenOneFigureALine) {
     // together, 141414 goes alone.
     const Result result = RunZerith({"separate", picture_, "--target", "2,1,1,0"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, Lines("111111-010101|141414-000000\nranges 2\ntarget 4\ncovered 3\n"
-                                "outside 0\ncapped 0\nshared FFFFFF 1 1\n"));
+    EXPECT_EQ(result.out, "111111-010101|141414-000000\nranges 2\ntarget 4\ncovered 3\n"
+                          "outside 0\ncapped 0\nshared FFFFFF 1 1\n");
     EXPECT_EQ(result.err, "");
 
     const Result capped =
         RunZerith({"separate", picture_, "--target", "1,0,2,1", "--max-ranges", "1"});
-    EXPECT_EQ(capped.out, Lines("111111-010101\nranges 1\ntarget 4\ncovered 2\noutside 0\n"
-                                "capped 1\nshared FFFFFF 1 1\n"));
+    EXPECT_EQ(capped.out, "111111-010101\nranges 1\ntarget 4\ncovered 2\noutside 0\n"
+                          "capped 1\nshared FFFFFF 1 1\n");
     // A budget of one outside pixel buys pure white.
     const Result budget = RunZerith({"separate", picture_, "--target", "1,0,2,1", "--budget", "1"});
     EXPECT_EQ(budget.exitCode, 0) << budget.err;

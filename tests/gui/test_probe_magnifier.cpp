@@ -51,7 +51,9 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->tmr1->stop(); // the test ticks by hand
+        // A tick may have come while the window was being shown (on a busy machine).
         desktop->grabs.clear();
+        form->edtrgb->clear();
     }
     void cleanup() {
         form.reset();
