@@ -2,8 +2,10 @@
 
 #include "BmpReader.h"
 #include "BmpWriter.h"
+#include "FormatChecks.h"
 #include "ReplacingFile.h"
 
+#include <QBuffer>
 #include <QByteArrayView>
 #include <QColorSpace>
 #include <QDir>
@@ -53,8 +55,12 @@ public:
 private:
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         DecoderMessages* self = active_.load();
-        if (self != nullptr && QThread::currentThread() == self->thread_ &&
-            (type == QtWarningMsg || type == QtCriticalMsg)) {
+        if (self != nullptr && QThread::currentThread() == self->thread_ && type != QtFatalMsg) {
+            // Notes (libpng's warnings about ancillary chunks) are dropped; warnings explain a
+            // failure in the program's own message, never as stray lines of their own.
+            if (type != QtWarningMsg && type != QtCriticalMsg) {
+                return;
+            }
             if (self->first_.isEmpty()) {
                 self->first_ = text;
             }
@@ -113,19 +119,34 @@ void WritePng(const QImage& image, detail::ReplacingFile& file, const QString& p
     }
 }
 
-QImage ReadOtherFormat(const QString& path) {
+// No picture within the decoding limits needs a file this large, whatever its format.
+constexpr qint64 kMaxOtherFileBytes = qint64{4} << 30;
+
+QImage ReadOtherFormat(const QString& path, QFile& file) {
+    if (file.size() > kMaxOtherFileBytes) {
+        throw ImageFileError(path, ImageFileProblem::TooLarge,
+                             QStringLiteral("the file is too large (%1 MiB) for a picture within "
+                                            "the decoding limits")
+                                 .arg(file.size() >> 20));
+    }
+    // The decoder reads the very bytes that the structure checks have seen.
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        throw ImageFileError(path, ImageFileProblem::ReadFailed,
+                             QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+    }
+    file.close();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     DecoderMessages messages;
-    QImageReader reader(path);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(static_cast<int>(kMaxDecodedBytes >> 20));
     if (!reader.canRead()) {
-        if (reader.error() == QImageReader::FileNotFoundError) {
-            throw ImageFileError(path, ImageFileProblem::NotFound,
-                                 QStringLiteral("cannot open the file"));
-        }
         throw ImageFileError(path, ImageFileProblem::UnknownFormat,
                              QStringLiteral("not an image file of a known format"));
     }
+    detail::CheckFormatStructure(path, bytes, reader.format().toLower());
     const QString format = QString::fromLatin1(reader.format().toUpper());
     // The declared size, checked before anything is allocated for the pixels.
     const QSize declared = reader.size();
@@ -205,8 +226,7 @@ QImage LoadCheckedFile(const QString& path) {
     if (file.size() == 0) {
         throw ImageFileError(path, ImageFileProblem::Empty, QStringLiteral("the file is empty"));
     }
-    file.close();
-    return ReadOtherFormat(path);
+    return ReadOtherFormat(path, file);
 }
 
 } // namespace

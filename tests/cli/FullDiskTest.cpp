@@ -103,8 +103,8 @@ TEST_P(FullDisk, LeavesTheOldFileAsItWasAndSaysWhy) {
     EXPECT_EQ(result.out, "");
     const std::string expected =
         QDir::toNativeSeparators(target).toStdString() + ": cannot write the file (file too large)";
-    EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find("Unknown error"), std::string::npos) << result.err;
+    // One line: the program's own, without the encoder's messages beside it.
+    EXPECT_EQ(result.err, "zerith binarize: " + expected + "\n");
     EXPECT_TRUE(ReadAll(target) == old) << "the old file was changed";
     // Nothing else is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),

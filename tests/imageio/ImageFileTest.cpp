@@ -103,7 +103,7 @@ TEST(OtherFormats, TruncatedPngIsRefused) {
     QTemporaryDir dir;
     const QByteArray png = Encode(Noise(64, 64), "png");
     ExpectRefused(WriteTempFile(dir, QStringLiteral("cut.png"), png.left(png.size() / 2)),
-                  "cannot decode the PNG image");
+                  "the PNG file is truncated");
 }
 
 TEST(OtherFormats, TruncatedJpegIsRefused) {
@@ -113,7 +113,7 @@ TEST(OtherFormats, TruncatedJpegIsRefused) {
     const QString whole = WriteTempFile(dir, QStringLiteral("whole.jpg"), jpeg);
     EXPECT_EQ(imageio::LoadImageFile(whole).size(), QSize(64, 64));
     ExpectRefused(WriteTempFile(dir, QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2)),
-                  "the JPEG data is damaged");
+                  "the JPEG file is truncated");
 }
 
 TEST(OtherFormats, HugeDeclaredSizeIsRefusedBeforeDecoding) {
