@@ -209,7 +209,7 @@ std::uint64_t ColourCube::weightIn(const ColourBox& box, std::uint64_t limit) co
     return weight;
 }
 
-std::uint64_t ColourCube::pixelsIn(const ColourBox& box) const {
+std::uint64_t ColourCube::pixelsIn(const ColourBox& box, std::uint64_t limit) const {
     std::uint64_t count = 0;
     if (box.empty()) {
         return count;
@@ -227,6 +227,9 @@ std::uint64_t ColourCube::pixelsIn(const ColourBox& box) const {
                 if (blue >= blueLo) {
                     count += colours_[i].count;
                 }
+            }
+            if (count > limit) {
+                return count;
             }
         }
     }

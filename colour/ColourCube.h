@@ -88,7 +88,8 @@ public:
     // larger one, blocks it holds whole count exactly and blocks it cuts by the share of their
     // volume it holds. Once past `limit`, some number past it.
     std::uint64_t weightIn(const ColourBox& box, std::uint64_t limit = ~std::uint64_t{0}) const;
-    std::uint64_t pixelsIn(const ColourBox& box) const;
+    // The pixels of the colours in the box; once past `limit`, some number past it.
+    std::uint64_t pixelsIn(const ColourBox& box, std::uint64_t limit = ~std::uint64_t{0}) const;
     std::span<const ColourCount> colours() const { return colours_; }
 
 private:

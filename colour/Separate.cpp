@@ -336,7 +336,8 @@ private:
         }
         std::optional<std::pair<ColourBox, std::uint64_t>> best;
         for (int i = 0; i < count; ++i) {
-            const std::uint64_t pixels = background_.pixelsIn(boxes[i]);
+            const std::uint64_t pixels =
+                background_.pixelsIn(boxes[i], best ? best->second : allowance);
             if (pixels <= allowance && (!best || pixels < best->second)) {
                 best = std::pair{boxes[i], pixels};
             }
