@@ -16,6 +16,9 @@ namespace {
 
 // Colours listed by name in the report; the rest are only counted.
 constexpr std::size_t listedSharedColours = 10;
+// A target whose colours interleave with the background's (a patch of a photograph) can take
+// thousands of ranges: no script wants them, and the list and the preview would crawl.
+constexpr std::size_t windowRangeCap = 64;
 
 } // namespace
 
@@ -27,6 +30,7 @@ void TFormMain::ExcludeBackgroundClick() {
     }
     colour::SeparateOptions options;
     options.interval = ReadDecimalInt32(edtjiange->text(), tr("间隔"));
+    options.maxRanges = windowRangeCap;
 
     colour::Separation result;
     {
@@ -58,6 +62,11 @@ QString TFormMain::separationReport(const colour::Separation& result) const {
                      .arg(result.targetPixelsCovered)
                      .arg(result.targetPixels)
                      .arg(result.backgroundPixelsMatched);
+    }
+    if (result.targetPixelsCapped != 0) {
+        report += u'\n' + tr("最多 %1 段偏色：另有 %2 个目标像素未覆盖。")
+                              .arg(windowRangeCap)
+                              .arg(result.targetPixelsCapped);
     }
     if (!result.sharedColours.empty()) {
         report += u'\n' + tr("以下 %1 个颜色在目标外也出现，只凭颜色无法区分，已排除：")

@@ -531,6 +531,10 @@ Last updated: %2 V%1</translation>
         <translation>… and %1 more colours</translation>
     </message>
     <message>
+        <source>最多 %1 段偏色：另有 %2 个目标像素未覆盖。</source>
+        <translation>At most %1 deviation texts: %2 more target pixels are not covered.</translation>
+    </message>
+    <message>
         <source>排除背景</source>
         <translation>Exclude background</translation>
     </message>

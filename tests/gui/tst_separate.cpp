@@ -121,6 +121,24 @@ private slots:
         QVERIFY(form->deviationList().rows().empty());
     }
 
+    void theWindowStopsAtSixtyFourRanges() {
+        // Even greys in the target, odd ones outside: every target grey needs its own range.
+        QImage picture(16, 16, QImage::Format_RGB32);
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int grey = 2 * (y * 8 + x % 8) + (x < 8 ? 0 : 1);
+                picture.setPixel(x, y, qRgb(grey, grey, grey));
+            }
+        }
+        form->imgpreview->setPicture(picture);
+        form->target().set(QRect(QPoint(0, 0), QPoint(7, 15)));
+        excludeBackground();
+        QCOMPARE(form->deviationList().rows().size(), std::size_t{64});
+        QCOMPARE(boxes->shown,
+                 QStringList{"message: 生成 64 段偏色，覆盖目标的 64 / 128 个像素，目标外匹配 0 "
+                             "个像素。\n最多 64 段偏色：另有 64 个目标像素未覆盖。"});
+    }
+
     void aTargetOfSharedColoursOnlyAddsNothing() {
         showPicture({{{1, 1}, 0xFFFFFF}, {{6, 3}, 0xFFFFFF}});
         form->deviationList().append("102030-000000");
