@@ -11,6 +11,8 @@ shot=$(realpath -m "$2")
 
 work=$(mktemp -d /tmp/zerith-windows-package.XXXXXX)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A Chinese Windows (wine takes the user's locale from LANG): the window in its own language.
+export LANG=zh_CN.UTF-8 LC_ALL=
 unset WINEPATH
 cleanup() {
     wineserver -k 2>/dev/null || true
