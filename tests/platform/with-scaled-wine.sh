@@ -13,4 +13,7 @@ if [[ ! -f $ZERITH_WINEPREFIX/.zerith-192dpi ]]; then
         /d 192 /f >/dev/null 2>&1
     touch "$ZERITH_WINEPREFIX/.zerith-192dpi"
 fi
+# The prefix's wine server, started here with none of the test's pipes: one that the test
+# started would hold its output open until the server ends.
+WINEPREFIX=$ZERITH_WINEPREFIX wineserver </dev/null >/dev/null 2>&1 || true
 exec "$runner" "$@"
