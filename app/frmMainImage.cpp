@@ -14,7 +14,9 @@
 #include "Prompts.h"
 #include "ZerithApplication.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -155,11 +157,23 @@ void TFormMain::LoadPreviewFile(const QString& path) {
 
 namespace {
 
+// Nothing of a closed dialog stays on screen. Its file name completion list is a window of its
+// own that closing the dialog leaves open, and that opens itself once a folder listing it was
+// waiting for arrives; so the list is closed, and its prefix dropped, which keeps it closed.
+void CloseCompletions(QFileDialog& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        completer->popup()->hide();
+        completer->setCompletionPrefix(QString());
+    }
+}
+
 // Shows `dialog` with the name chosen in it last time; the chosen name, or nothing on cancel.
 std::optional<QString> ChooseFile(QFileDialog& dialog, const QString& lastName) {
     if (!lastName.isEmpty())
         dialog.selectFile(lastName);
-    if (dialog.exec() != QDialog::Accepted)
+    const int answer = dialog.exec();
+    CloseCompletions(dialog);
+    if (answer != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())

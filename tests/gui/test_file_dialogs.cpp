@@ -5,11 +5,14 @@
 #include "GuiTestSupport.h"
 #include "frmMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -33,6 +36,17 @@ QStringList FilesUnder(const QString& folder) {
     return found;
 }
 
+// Every window of the program that is on screen, apart from `main`.
+QStringList VisibleWindowsBesides(const QWidget* main) {
+    QStringList shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != main && widget->isVisible())
+            shown << QString::fromLatin1(widget->metaObject()->className()) + " " +
+                         widget->objectName();
+    }
+    return shown;
+}
+
 } // namespace
 
 class FileDialogsTest : public QObject {
@@ -46,6 +60,28 @@ private:
 
     QFileDialog* dialog(const char* name) const {
         return window->findChild<QFileDialog*>(QString::fromLatin1(name));
+    }
+
+    // Types `prefix` into the dialog's file name field once the dialog shows (its completion
+    // list opens), waits until the list is on screen, then chooses `path`: the
+    // dialog closes while its completion list is open.
+    void closeWithCompletionOpen(QFileDialog* dialog, const QString& prefix, const QString& path,
+                                 bool* listWasShown) {
+        QTimer::singleShot(0, dialog, [dialog, prefix, path, listWasShown] {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QCompleter* completer = name ? name->completer() : nullptr;
+            if (completer) {
+                name->setFocus();
+                name->clear();
+                QTest::keyClicks(name, prefix);
+                *listWasShown =
+                    QTest::qWaitFor([completer] { return completer->popup()->isVisible(); }, 5000);
+            }
+            // Straight to the result, as a confirmed choice ends the dialog: no check of the
+            // name can bring up a box of its own while the list is open.
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        });
     }
 
     // Chooses `path` in the dialog once it shows, as its own button does.
@@ -67,6 +103,33 @@ private slots:
     void cleanup() {
         window.reset();
         boxes.reset();
+    }
+
+    void noCompletionListStaysOnScreenAfterTheDialogCloses() {
+        const QString picture = dir.filePath(QStringLiteral("picture.bmp"));
+        QImage image(4, 3, QImage::Format_RGB888);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture, "BMP"));
+
+        bool listWasShown = false;
+        closeWithCompletionOpen(dialog("dlgOpen1"), dir.filePath(QStringLiteral("pic")), picture,
+                                &listWasShown);
+        window->btn2Click();
+        QVERIFY(listWasShown);
+        QVERIFY(boxes->shown.isEmpty());
+        QCOMPARE(window->imgpreview->picture().size(), QSize(4, 3));
+
+        // Nor does it come back when a folder listing that it waited for arrives late.
+        QTest::qWait(500);
+        QCOMPARE(VisibleWindowsBesides(window.get()), QStringList());
+
+        // The next time the dialog opens, it completes again.
+        listWasShown = false;
+        closeWithCompletionOpen(dialog("dlgOpen1"), dir.filePath(QStringLiteral("pic")), picture,
+                                &listWasShown);
+        window->btn2Click();
+        QVERIFY(listWasShown);
+        QCOMPARE(VisibleWindowsBesides(window.get()), QStringList());
     }
 
     void theDialogsWriteNoSettings() {
