@@ -4,6 +4,7 @@
 #include "DeviationSet.h"
 #include "HexDigits.h"
 #include "RangeTables.h"
+#include "RowBands.h"
 #include "colour.h"
 
 #include <algorithm>
@@ -134,28 +135,6 @@ unsigned threadCountFor(const ImageView& source, unsigned requested) {
     return std::max(threads, 1u);
 }
 
-// Runs work(firstRow, endRow) over the rows in `threads` nearly equal bands,
-// the last band on the calling thread. A band whose thread cannot be started
-// runs on the calling thread.
-template <typename Work> void forRowBands(int height, unsigned threads, const Work& work) {
-    std::vector<std::jthread> helpers;
-    helpers.reserve(threads);
-    auto bandStart = [&](unsigned band) {
-        return static_cast<int>(static_cast<long long>(height) * band / threads);
-    };
-    for (unsigned band = 0; band + 1 < threads; ++band) {
-        const int first = bandStart(band);
-        const int end = bandStart(band + 1);
-        try {
-            helpers.emplace_back([&work, first, end] { work(first, end); });
-        } catch (const std::system_error&) {
-            work(first, end);
-        }
-    }
-    work(bandStart(threads - 1), height);
-    // The helpers join as they go out of scope.
-}
-
 } // namespace
 
 Image BinarizeBitmap(const ImageView& source, std::span<const std::string> deviationTexts,
@@ -182,7 +161,7 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
     if (options.vectorInstructions && ranges.size() <= NibbleTables::maxRanges &&
         vectorLoopAvailable()) {
         const NibbleTables nibbles(ranges);
-        forRowBands(source.height, threads, [&](int first, int end) {
+        ForRowBands(source.height, threads, [&](int first, int end) {
             binarizeRowsVector(source, nibbles, masks, result, first, end);
         });
         return result;
@@ -191,11 +170,11 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
                                                       ? PixelClasses::build(masks, ranges.size())
                                                       : nullptr;
     if (classes) {
-        forRowBands(source.height, threads, [&](int first, int end) {
+        ForRowBands(source.height, threads, [&](int first, int end) {
             binarizeRowsByClass(source, *classes, result, first, end);
         });
     } else {
-        forRowBands(source.height, threads, [&](int first, int end) {
+        ForRowBands(source.height, threads, [&](int first, int end) {
             binarizeRowsByMasks(source, masks, result, first, end);
         });
     }
@@ -287,7 +266,7 @@ void countInBands(const ImageView& source, const std::optional<PixelRect>& targe
                   MatchCounts& outside) {
     const unsigned threads = threadCountFor(source, requestedThreads);
     std::mutex totals;
-    forRowBands(source.height, threads, [&](int first, int end) {
+    ForRowBands(source.height, threads, [&](int first, int end) {
         Tally in = makeTally();
         Tally out = makeTally();
         for (int y = first; y < end; ++y) {

@@ -1,6 +1,7 @@
 // Counting the colours inside a rectangle of an image and outside it.
 
 #include "ColourCube.h"
+#include "RowBands.h"
 #include "Separate.h"
 
 #include <algorithm>
@@ -87,24 +88,6 @@ private:
     std::vector<std::uint32_t> rank_;
 };
 
-// Runs work(first, end) over bands of rows, one per thread.
-template <typename Work> void forRowBands(int height, unsigned bands, const Work& work) {
-    std::vector<std::jthread> helpers;
-    auto bandStart = [&](unsigned band) {
-        return static_cast<int>(static_cast<long long>(height) * band / bands);
-    };
-    for (unsigned band = 0; band + 1 < bands; ++band) {
-        const int first = bandStart(band);
-        const int end = bandStart(band + 1);
-        try {
-            helpers.emplace_back([&work, first, end] { work(first, end); });
-        } catch (const std::system_error&) {
-            work(first, end);
-        }
-    }
-    work(bandStart(bands - 1), height);
-}
-
 // A band of rows worth a thread of its own, in pixels; and the most bands.
 constexpr std::size_t pixelsPerBand = std::size_t{1} << 20;
 constexpr unsigned maxBands = 8;
@@ -182,7 +165,7 @@ RegionColours CountRegionColours(const ImageView& image, PixelRect region) {
             visit(false, row + 3 * (right + 1), image.width - 1 - right);
         }
     };
-    forRowBands(image.height, bands, [&](int first, int end) {
+    ForRowBands(image.height, bands, [&](int first, int end) {
         eachRun(first, end,
                 [&](bool in, const std::uint8_t* p, int n) { (in ? inside : outside).mark(p, n); });
     });
@@ -191,7 +174,7 @@ RegionColours CountRegionColours(const ImageView& image, PixelRect region) {
     // Each band counts into 32-bit counters of its own, added up afterwards.
     std::vector<std::vector<std::uint32_t>> insideCounts(bands), outsideCounts(bands);
     std::atomic<unsigned> nextBand{0};
-    forRowBands(image.height, bands, [&](int first, int end) {
+    ForRowBands(image.height, bands, [&](int first, int end) {
         const unsigned band = nextBand++;
         insideCounts[band].assign(insideColours, 0);
         outsideCounts[band].assign(outsideColours, 0);

@@ -3,6 +3,7 @@
 #include "ChannelSwap.h"
 #include "ImageFile.h"
 #include "PictureBuffer.h"
+#include "RowBands.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -362,9 +363,15 @@ private:
         const qsizetype stride = image.bytesPerLine();
         uchar* const bits = image.bits();
         auto row = [&](int y) { return bits + stride * y; };
-        // Each part swaps through a row buffer of its own, small enough to stay in the cache.
+        // Each band swaps through a row buffer of its own, small enough to stay in the cache.
+        // Below some rows per thread, starting a thread costs more than it saves.
+        constexpr unsigned kMinRowsPerBand = 64;
+        auto bandsFor = [](int rows) {
+            return std::clamp(std::thread::hardware_concurrency(), 1u,
+                              std::max(1u, static_cast<unsigned>(rows) / kMinRowsPerBand));
+        };
         if (l.topDown) {
-            ForRowRanges(height, [&](int first, int end) {
+            colour::ForRowBands(height, bandsFor(height), [&](int first, int end) {
                 std::vector<uchar> spare(static_cast<std::size_t>(stride));
                 for (int y = first; y < end; ++y) {
                     std::memcpy(spare.data(), row(y), spare.size());
@@ -373,7 +380,8 @@ private:
             });
         } else {
             // Row y of the file is row height-1-y of the picture: swap the pairs.
-            ForRowRanges((height + 1) / 2, [&](int first, int end) {
+            const int pairs = (height + 1) / 2;
+            colour::ForRowBands(pairs, bandsFor(pairs), [&](int first, int end) {
                 std::vector<uchar> spare(static_cast<std::size_t>(stride));
                 for (int y = first; y < end; ++y) {
                     uchar* top = row(y);
@@ -387,29 +395,6 @@ private:
             });
         }
         return image;
-    }
-
-    // Runs work(first, end) over [0, count) in nearly equal parts, one per hardware thread for
-    // large counts; the last part on the calling thread.
-    template <typename Work> static void ForRowRanges(int count, const Work& work) {
-        constexpr int kMinRowsPerThread = 64;
-        const int threads = static_cast<int>(
-            std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u,
-                                 static_cast<unsigned>(std::max(1, count / kMinRowsPerThread))));
-        std::vector<std::jthread> helpers;
-        auto start = [&](int part) {
-            return static_cast<int>(static_cast<qint64>(count) * part / threads);
-        };
-        for (int part = 0; part + 1 < threads; ++part) {
-            const int first = start(part);
-            const int end = start(part + 1);
-            try {
-                helpers.emplace_back([&work, first, end] { work(first, end); });
-            } catch (const std::system_error&) {
-                work(first, end);
-            }
-        }
-        work(start(threads - 1), count);
     }
 
     QImage DecodeWithQt() const {
