@@ -1,4 +1,5 @@
-// Counting the colours inside a rectangle of an image and outside it.
+// Counting the colours of an image: inside a rectangle and outside it, or those of a list and
+// all others.
 
 #include "ColourCube.h"
 #include "RowBands.h"
@@ -122,18 +123,13 @@ RegionColours countBySorting(const ImageView& image, int left, int right, int to
     return {runsOf(inside), runsOf(outside)};
 }
 
-} // namespace
-
-RegionColours CountRegionColours(const ImageView& image, PixelRect region) {
+// The colours inside the columns left..right of rows top..bottom (already clipped to the
+// image; left > right or top > bottom for none) and of all other pixels.
+RegionColours countColours(const ImageView& image, int left, int right, int top, int bottom) {
     RegionColours result;
     if (image.empty()) {
         return result;
     }
-    // The rectangle clipped to the image; left > right when nothing of it lies inside.
-    const int left = std::max(std::min(region.x1, region.x2), 0);
-    const int right = std::min(std::max(region.x1, region.x2), image.width - 1);
-    const int top = std::max(std::min(region.y1, region.y2), 0);
-    const int bottom = std::min(std::max(region.y1, region.y2), image.height - 1);
     const bool any = left <= right && top <= bottom;
 
     if (static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) <
@@ -198,6 +194,51 @@ RegionColours CountRegionColours(const ImageView& image, PixelRect region) {
     result.inside = inside.colours(total(insideCounts, insideColours));
     result.outside = outside.colours(total(outsideCounts, outsideColours));
     return result;
+}
+
+} // namespace
+
+RegionColours CountRegionColours(const ImageView& image, PixelRect region) {
+    // The rectangle clipped to the image; left > right when nothing of it lies inside.
+    const int left = std::max(std::min(region.x1, region.x2), 0);
+    const int right = std::min(std::max(region.x1, region.x2), image.width - 1);
+    const int top = std::max(std::min(region.y1, region.y2), 0);
+    const int bottom = std::min(std::max(region.y1, region.y2), image.height - 1);
+    return countColours(image, left, right, top, bottom);
+}
+
+RegionColours CountListedColours(const ImageView& image, std::span<const std::string> listed) {
+    std::vector<std::uint32_t> wanted;
+    wanted.reserve(listed.size());
+    for (const std::string& text : listed) {
+        std::int32_t r = 0, g = 0, b = 0;
+        HexToRGB(text, r, g, b);
+        wanted.push_back(std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b));
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+
+    // Every colour of the image once, then split by the list: both are in ascending order.
+    std::vector<ColourCount> all = countColours(image, 0, -1, 0, -1).outside;
+    RegionColours result;
+    result.inside.reserve(wanted.size());
+    result.outside.reserve(all.size());
+    auto next = all.begin();
+    for (std::uint32_t rgb : wanted) {
+        for (; next != all.end() && next->rgb < rgb; ++next) {
+            result.outside.push_back(*next);
+        }
+        const bool present = next != all.end() && next->rgb == rgb;
+        result.inside.push_back({rgb, present ? (next++)->count : 0});
+    }
+    result.outside.insert(result.outside.end(), next, all.end());
+    return result;
+}
+
+Separation SeparateListedColours(const ImageView& image, std::span<const std::string> listed,
+                                 const SeparateOptions& options) {
+    const RegionColours colours = CountListedColours(image, listed);
+    return SeparateColours(colours.inside, colours.outside, options);
 }
 
 } // namespace colour

@@ -1,6 +1,7 @@
 #pragma once
 // Separating a target from its background by colour alone: a deviation set that matches the
-// target's colours and no colour that occurs outside it, with few ranges.
+// target's colours and no colour that occurs outside it, with few ranges. The target is a
+// rectangle of the picture, or a list of colours with the rest of the picture as background.
 
 #include "colour.h"
 
@@ -69,6 +70,20 @@ RegionColours CountRegionColours(const ImageView& image, PixelRect region);
 // CountRegionColours followed by SeparateColours.
 Separation SeparateRegion(const ImageView& image, PixelRect region,
                           const SeparateOptions& options = {});
+
+// The target given as colours rather than as a place: `inside` holds each listed colour once
+// with its pixels in the image, `outside` every other colour of the image; both in ascending
+// colour order. The list is colour texts, each read as HexToRGB reads it (as the deviation
+// commands read the colour list). A listed colour the image lacks stays in `inside` with a
+// count of 0: it is still a target colour, so never background, but has nothing to cover.
+RegionColours CountListedColours(const ImageView& image, std::span<const std::string> listed);
+
+// CountListedColours followed by SeparateColours. No colour is shared by construction, so the
+// set covers every listed colour of the image (within the cap). Listed colours the image lacks
+// count 0 and are ignored like any colour of no pixels: the set is fitted to this picture, and
+// a range stretched to reach a colour it never shows would only be a guess.
+Separation SeparateListedColours(const ImageView& image, std::span<const std::string> listed,
+                                 const SeparateOptions& options = {});
 
 // Six upper-case hex digits of a colour given as 0xRRGGBB.
 std::string RgbText(std::uint32_t rgb);

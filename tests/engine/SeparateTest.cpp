@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -467,6 +468,93 @@ TEST(CountRegionColoursTest, LargeImageAgreesWithAPlainCount) {
     const RegionColours region = CountRegionColours(image.view(), rect);
     EXPECT_EQ(region.inside, listOf(inside));
     EXPECT_EQ(region.outside, listOf(outside));
+}
+
+// ---- The colours of a list as the target ----------------------------------------------------
+
+class ListedColoursTest : public testing::TestWithParam<std::pair<int, int>> {};
+
+// Small images are counted by sorting, large ones by tallies; both split the plain count by
+// the list, and a listed colour the image lacks stays with a count of 0.
+TEST_P(ListedColoursTest, SplitsThePlainCountByTheList) {
+    const auto [width, height] = GetParam();
+    Image image(width, height);
+    std::mt19937 random(11);
+    std::map<std::uint32_t, std::uint64_t> plain;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.row(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            const std::uint32_t colour = x % 5 < 3 ? 0x204060 : random() % 40 * 0x030507;
+            p[0] = std::uint8_t(colour >> 16);
+            p[1] = std::uint8_t(colour >> 8);
+            p[2] = std::uint8_t(colour);
+            ++plain[colour];
+        }
+    }
+    // Listed: the run colour twice, in either case, a spread colour and an absent colour.
+    const std::uint32_t spread = 7 * 0x030507;
+    ASSERT_EQ(plain.count(0x0A0B0C), 0u);
+    const std::vector<std::string> listed{"0a0b0c", "204060", RgbText(spread), "204060"};
+    const RegionColours colours = CountListedColours(image.view(), listed);
+
+    EXPECT_EQ(colours.inside,
+              (std::vector<ColourCount>{
+                  {0x0A0B0C, 0}, {spread, plain[spread]}, {0x204060, plain[0x204060]}}));
+    std::vector<ColourCount> outside;
+    for (const auto& [rgb, count] : plain) {
+        if (rgb != 0x204060 && rgb != spread) {
+            outside.push_back({rgb, count});
+        }
+    }
+    EXPECT_EQ(colours.outside, outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ListedColoursTest,
+                         testing::Values(std::pair{16, 12}, std::pair{320, 240}));
+
+// The set of a random choice of a picture's colours, run through the binarization: every pixel
+// of a listed colour matched, no other pixel, and the figures as the match image counts them.
+TEST(SeparateListedTest, MatchesTheListedColoursAndNoOtherPixel) {
+    std::mt19937 random(4321);
+    for (int round = 0; round < 100 && !testing::Test::HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const Image image = randomPicture(random).image;
+        std::set<std::uint32_t> present;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                present.insert(pixelAt(image, x, y));
+            }
+        }
+        std::set<std::uint32_t> listed{0x010203}; // rarely in the picture
+        for (std::uint32_t colour : present) {
+            if (random() % 2 == 0) {
+                listed.insert(colour);
+            }
+        }
+        std::vector<std::string> texts;
+        for (std::uint32_t colour : listed) {
+            texts.push_back(RgbText(colour));
+        }
+        SeparateOptions options;
+        options.interval = std::array{-1, 30, 1000}[round % 3];
+        const Separation result = SeparateListedColours(image.view(), texts, options);
+        const Image match = BinarizeBitmap(image.view(), result.deviationTexts);
+
+        std::uint64_t listedPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const std::uint32_t colour = pixelAt(image, x, y);
+                const bool isListed = listed.count(colour) != 0;
+                listedPixels += isListed;
+                ASSERT_EQ(match.row(y)[3 * x] != 0, isListed)
+                    << RgbText(colour) << " at " << x << "," << y << " by " << result.setText;
+            }
+        }
+        EXPECT_EQ(result.targetPixels, listedPixels);
+        EXPECT_EQ(result.targetPixelsCovered, listedPixels);
+        EXPECT_EQ(result.backgroundPixelsMatched, 0u);
+        EXPECT_TRUE(result.sharedColours.empty());
+    }
 }
 
 } // namespace
