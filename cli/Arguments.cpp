@@ -2,6 +2,10 @@
 
 #include "DeviationSet.h"
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
 namespace cli {
 namespace {
 
@@ -181,6 +185,38 @@ std::vector<std::string> ReadColours(std::istream& in) {
         colours.push_back(ParseColour(token));
     }
     return colours;
+}
+
+std::string ReadInputText(const std::string& name, std::istream& in, std::string_view what) {
+    if (name == "-") {
+        std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) {
+            throw InputFileError("standard input: cannot read the " + std::string(what));
+        }
+        return content;
+    }
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        throw InputFileError(name + ": cannot open the " + std::string(what) + " file");
+    }
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) {
+        throw InputFileError(name + ": cannot read the " + std::string(what) + " file");
+    }
+    return content.str();
+}
+
+std::vector<std::string> ParseColourList(std::string_view content, std::string_view source) {
+    try {
+        return colour::ParseColourTexts(content);
+    } catch (const colour::SetTextError& error) {
+        if (error.kind() == colour::SetTextError::Kind::NoText) {
+            throw UsageError(std::string(source) + " holds no colour");
+        }
+        throw UsageError("bad colour " + Quoted(error.token()) + " in " + std::string(source) +
+                         " (a colour is six hex digits, like 1E90FF, #1E90FF or 0x1E90FF)");
+    }
 }
 
 } // namespace cli

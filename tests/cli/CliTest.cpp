@@ -222,7 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
                "",
                "bad rectangle \"1,2,3\""},
         BadRun{{"separate"}, "", "expects an IMAGE"},
-        BadRun{{"separate", "a.png"}, "", "needs --target X1,Y1,X2,Y2"},
+        BadRun{{"separate", "a.png"}, "", "needs a target: --target X1,Y1,X2,Y2"},
+        BadRun{{"separate", "a.png", "--target", "0,0,1,1", "--colours", "-"},
+               "101010",
+               "takes --target or --colours, not both"},
+        BadRun{{"separate", "a.png", "--colours", "-"},
+               "101010 | 10101G",
+               "bad colour \"10101G\" in standard input"},
+        BadRun{{"separate", "a.png", "--colours", "-"}, " |\n", "standard input holds no colour"},
         BadRun{{"separate", "a.png", "b.png", "--target", "0,0,1,1"},
                "",
                "unexpected argument \"b.png\""},
@@ -416,6 +423,33 @@ TEST_F(SeparateCommand, PrintsTheSetThenOneFigureALine) {
     const Result budget = RunZerith({"separate", picture_, "--target", "1,0,2,1", "--budget", "1"});
     EXPECT_EQ(budget.exitCode, 0) << budget.err;
     EXPECT_NE(budget.out.find("outside 1"), std::string::npos) << budget.out;
+}
+
+// The listed colours are the target, every other pixel the background: white is no longer
+// shared once it is listed, and a listed colour the picture lacks is named.
+TEST_F(SeparateCommand, TakesTheTargetAsAListOfColours) {
+    const Result piped =
+        RunZerith({"separate", picture_, "--colours", "-"}, "101010 | 121212\n#141414 0x0a0b0c\n");
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, "111111-010101|141414-000000\nranges 2\ntarget 3\ncovered 3\n"
+                         "outside 0\ncapped 0\nabsent 0A0B0C\n");
+
+    const QString list = dir_.filePath(QStringLiteral("colours.txt"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("FFFFFF,101010;121212|141414\n");
+    file.close();
+    const Result listed = RunZerith({"separate", picture_, "--colours", list});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "111111-010101|FFFFFF-000000|141414-000000\nranges 3\ntarget 5\ncovered "
+                          "5\noutside 0\ncapped 0\n");
+
+    const QString missing = dir_.filePath(QStringLiteral("none.txt"));
+    const Result unreadable = RunZerith({"separate", picture_, "--colours", missing});
+    EXPECT_EQ(unreadable.exitCode, 1);
+    EXPECT_EQ(unreadable.out, "");
+    EXPECT_NE(unreadable.err.find(": cannot open the colour list file"), std::string::npos)
+        << unreadable.err;
 }
 
 TEST_F(SeparateCommand, ATargetBesideThePictureIsAnError) {
