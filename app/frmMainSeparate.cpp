@@ -1,8 +1,10 @@
 // "排除背景": the deviation set that matches the target's colours and nothing else on the
-// preview's picture, put into the deviation list in place of the rows checked before.
+// preview's picture, put into the deviation list in place of the rows checked before. The
+// target is the selected rectangle or, without one, the colours of the colour list.
 
 #include "frmMain.h"
 
+#include "ColourListModel.h"
 #include "DeviationListModel.h"
 #include "ImageFile.h"
 #include "NumberInput.h"
@@ -23,9 +25,12 @@ constexpr std::size_t windowRangeCap = 64;
 } // namespace
 
 void TFormMain::ExcludeBackgroundClick() {
+    // The target is the selected rectangle; without one, the colours of the colour list, with
+    // the rest of the picture as background. The rectangle wins: it is the more deliberate
+    // choice, while the list often just holds colours picked on the way.
     const std::optional<colour::PixelRect> target = matchTarget.pixelRect();
-    if (!target) {
-        prompts().message(this, tr("请先在图片上选择目标区域！"));
+    if (!target && lvysModel->rowCount() == 0) {
+        prompts().message(this, tr("请先在图片上选择目标区域，或在颜色列表中加入目标颜色！"));
         return;
     }
     colour::SeparateOptions options;
@@ -38,7 +43,12 @@ void TFormMain::ExcludeBackgroundClick() {
         const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         // The same 24-bit reading of the picture as the binarization preview uses.
         const QImage source = imageio::ToRgb888(imgpreview->picture());
-        result = colour::SeparateRegion(imageio::ViewOf(source), *target, options);
+        if (target) {
+            result = colour::SeparateRegion(imageio::ViewOf(source), *target, options);
+        } else {
+            result =
+                colour::SeparateListedColours(imageio::ViewOf(source), lvysModel->texts(), options);
+        }
 
         // The preview then shows exactly the new set; the earlier rows stay, unchecked.
         if (!result.deviationTexts.empty()) {
@@ -48,6 +58,10 @@ void TFormMain::ExcludeBackgroundClick() {
             copyResult();
         }
         btn8Click();
+    }
+    if (!target && result.targetPixels == 0) {
+        prompts().message(this, tr("颜色列表中的颜色都不在图片中，没有生成偏色。"));
+        return;
     }
     prompts().message(this, separationReport(result));
 }

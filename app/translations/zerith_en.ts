@@ -507,10 +507,6 @@ Last updated: %2 V%1</translation>
         <translation>Something unexpected happened; please restart the program</translation>
     </message>
     <message>
-        <source>请先在图片上选择目标区域！</source>
-        <translation>Select the target region on the picture first!</translation>
-    </message>
-    <message>
         <source>目标内没有只在目标内出现的颜色，没有生成偏色。</source>
         <translation>No colour of the target appears only inside it; no deviation was made.</translation>
     </message>
@@ -579,6 +575,14 @@ Outside: %2</translation>
     <message>
         <source>选择要检验的图片</source>
         <translation>Choose the pictures to check</translation>
+    </message>
+    <message>
+        <source>请先在图片上选择目标区域，或在颜色列表中加入目标颜色！</source>
+        <translation>Select the target region on the picture, or add the target colours to the colour list, first!</translation>
+    </message>
+    <message>
+        <source>颜色列表中的颜色都不在图片中，没有生成偏色。</source>
+        <translation>None of the colours in the colour list occurs in the picture; no deviation was made.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // "排除背景": the set that matches the target's colours and nothing outside the target, put
 // into the deviation list and shown in the binarization preview.
 
+#include "ColourListModel.h"
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 #include <memory>
 
@@ -64,6 +66,13 @@ class SeparateTest : public QObject {
         form->imgpreview->setPicture(picture);
     }
 
+    // A colour typed into the colour edit and added with its button.
+    void addColour(const QString& text) {
+        form->edtys->clear();
+        QTest::keyClicks(form->edtys, text);
+        QTest::mouseClick(form->btn4, Qt::LeftButton);
+    }
+
 private slots:
     void init() {
         boxes = std::make_unique<RecordingPrompts>();
@@ -79,7 +88,8 @@ private slots:
         showPicture({});
         form->deviationList().append("102030-000000");
         excludeBackground();
-        QCOMPARE(boxes->shown, QStringList{"message: 请先在图片上选择目标区域！"});
+        QCOMPARE(boxes->shown,
+                 QStringList{"message: 请先在图片上选择目标区域，或在颜色列表中加入目标颜色！"});
         QCOMPARE(Deviations(*form), QStringList{"102030-000000"});
     }
 
@@ -109,6 +119,49 @@ private slots:
                  QStringList{"message: 生成 2 段偏色，覆盖目标的 5 / 8 个像素，目标外匹配 0 "
                              "个像素。\n以下 1 个颜色在目标外也出现，只凭颜色无法区分，已排除："
                              "\nFFFFFF（目标内 3 个像素，目标外 1 个像素）"});
+    }
+
+    void withoutARectangleTheListedColoursAreTheTarget() {
+        // C2C2C2 (not listed) lies between C0C0C0 and C4C4C4; white is listed, so unlike a
+        // rectangle's target nothing is shared.
+        showPicture({{{2, 1}, 0xC0C0C0},
+                     {{3, 1}, 0xC0C0C0},
+                     {{4, 1}, 0xC4C4C4},
+                     {{7, 3}, 0xC2C2C2},
+                     {{0, 0}, 0xFFFFFF}});
+        for (const char* colour : {"C0C0C0", "C4C4C4", "FFFFFF"})
+            addColour(colour);
+        QCOMPARE(form->colourList().texts().size(), std::size_t{3});
+        form->deviationList().append("102030-000000");
+        excludeBackground();
+
+        QCOMPARE(WhiteBlack(form->img2->picture()),
+                 (QStringList{"W.......", "..WWW...", "........", "........"}));
+        QCOMPARE(Deviations(*form).first(), QString("102030-000000 (unchecked)"));
+        QCOMPARE(boxes->shown,
+                 QStringList{"message: 生成 2 段偏色，覆盖目标的 4 / 4 个像素，目标外匹配 0 "
+                             "个像素。"});
+    }
+
+    void aRectangleWinsOverTheList() {
+        showPicture({{{3, 1}, 0xC0C0C0}});
+        addColour("102030"); // the background's colour: as a target it would cover 31 pixels
+        form->target().set(QRect(QPoint(3, 1), QPoint(3, 1)));
+        excludeBackground();
+        QCOMPARE(Deviations(*form), QStringList{"C0C0C0-000000"});
+        QCOMPARE(boxes->shown,
+                 QStringList{"message: 生成 1 段偏色，覆盖目标的 1 / 1 个像素，目标外匹配 0 "
+                             "个像素。"});
+    }
+
+    void listedColoursAbsentFromThePictureAddNothing() {
+        showPicture({});
+        addColour("ABCDEF");
+        form->deviationList().append("102030-000000");
+        excludeBackground();
+        QCOMPARE(Deviations(*form), QStringList{"102030-000000"});
+        QCOMPARE(boxes->shown,
+                 QStringList{"message: 颜色列表中的颜色都不在图片中，没有生成偏色。"});
     }
 
     void aBadIntervalGoesToTheErrorBoxAndChangesNothing() {
