@@ -11,6 +11,9 @@
 //   Separate/CountRegionColours  the pixels counted by colour, inside the target and outside.
 //   Separate/SeparateColours     the set computed from those two lists.
 //   Separate/SeparateRegion      both together: picture in, set out (target: < 200 ms).
+//   Separate/SeparateListedColours
+//                                the button's colours given as a list: their pixels anywhere on
+//                                the screen against all other pixels.
 //   Separate/SeparateRegion/noise
 //                                a hard case: a 200x100 target cut out of the noise itself,
 //                                whose colours interleave with those just outside it.
@@ -131,6 +134,18 @@ void separateRegion(benchmark::State& state) {
     }
 }
 
+void separateListedColours(benchmark::State& state) {
+    std::vector<std::string> listed;
+    for (const ColourCount& colour : regionColours().inside) {
+        listed.push_back(RgbText(colour.rgb));
+    }
+    for (auto _ : state) {
+        Separation result = SeparateListedColours(screen().view(), listed);
+        benchmark::DoNotOptimize(result.setText.data());
+    }
+    state.counters["colours"] = static_cast<double>(listed.size());
+}
+
 void separateNoise(benchmark::State& state, PixelRect target) {
     for (auto _ : state) {
         Separation result = SeparateRegion(screen().view(), target);
@@ -181,6 +196,9 @@ void binarizeOnAllThreads(benchmark::State& state) {
 BENCHMARK(countRegionColours)->Name("Separate/CountRegionColours")->Unit(benchmark::kMillisecond);
 BENCHMARK(separateColours)->Name("Separate/SeparateColours")->Unit(benchmark::kMillisecond);
 BENCHMARK(separateRegion)->Name("Separate/SeparateRegion")->Unit(benchmark::kMillisecond);
+BENCHMARK(separateListedColours)
+    ->Name("Separate/SeparateListedColours")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(separateNoise, small, noise)
     ->Name("Separate/SeparateRegion/noise")
     ->Unit(benchmark::kMillisecond);
