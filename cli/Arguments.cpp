@@ -9,8 +9,35 @@
 namespace cli {
 namespace {
 
-std::string Quoted(std::string_view token) {
-    return "\"" + std::string(token) + "\"";
+// The length of the UTF-8 sequence of a printable character at the start of `text`, or 0 for
+// a byte that is not one (a control character, a stray or invalid byte).
+std::size_t PrintableSequence(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead >= 0x20 && lead < 0x7F) {
+        return 1;
+    }
+    const std::size_t length = lead >= 0xC2 && lead < 0xE0   ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || text.size() < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    // The second byte also rules out overlong forms, UTF-16 surrogates and code points past
+    // U+10FFFF, none of which is valid UTF-8, and C1 control characters (U+0080 to U+009F).
+    const auto second = static_cast<unsigned char>(text[1]);
+    const bool valid = lead == 0xC2   ? second >= 0xA0
+                       : lead == 0xE0 ? second >= 0xA0
+                       : lead == 0xED ? second < 0xA0
+                       : lead == 0xF0 ? second >= 0x90
+                       : lead == 0xF4 ? second < 0x90
+                                      : true;
+    return valid ? length : 0;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -26,7 +53,52 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
+// Appends `text` up to `shownBytes` bytes (a character that starts before them is kept whole)
+// with control characters and invalid UTF-8 bytes as \xNN, and, when `quoted`, quotes and
+// backslashes after a backslash. Returns the bytes it has read.
+std::size_t AppendEscaped(std::string& out, std::string_view text, std::size_t shownBytes,
+                          bool quoted) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::size_t at = 0;
+    while (at < text.size() && at < shownBytes) {
+        const char c = text[at];
+        if (quoted && (c == '"' || c == '\\')) {
+            out += '\\';
+            out += c;
+            ++at;
+        } else if (const std::size_t length = PrintableSequence(text.substr(at)); length > 0) {
+            out.append(text.substr(at, length));
+            at += length;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+            ++at;
+        }
+    }
+    return at;
+}
+
 } // namespace
+
+std::string QuotedToken(std::string_view token) {
+    constexpr std::size_t kShownBytes = 40;
+    std::string out = "\"";
+    const std::size_t shown = AppendEscaped(out, token, kShownBytes, true);
+    out += '"';
+    if (shown < token.size()) {
+        out += "... (" + std::to_string(token.size()) + " bytes in all)";
+    }
+    return out;
+}
+
+std::string PrintableText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text, text.size(), false);
+    return out;
+}
 
 std::optional<std::string> CommandLine::option(const std::string& name) const {
     const auto found = options.find(name);
@@ -66,7 +138,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
             name = alias->second;
         }
         if (!valueOptions.contains(name)) {
-            throw UsageError("unknown option " + Quoted(arg));
+            throw UsageError("unknown option " + QuotedToken(arg));
         }
         if (!value) {
             if (i + 1 >= args.size()) {
@@ -83,7 +155,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
 
 std::string ParseColour(std::string_view token) {
     if (!colour::IsColourText(token)) {
-        throw UsageError("bad colour " + Quoted(token) +
+        throw UsageError("bad colour " + QuotedToken(token) +
                          " (a colour is six hex digits, like 1E90FF)");
     }
     return colour::UpperHex(token);
@@ -94,7 +166,7 @@ namespace {
 [[noreturn]] void ThrowSetError(const colour::SetTextError& error, std::string_view what) {
     switch (error.kind()) {
     case colour::SetTextError::Kind::EmptyPart:
-        throw UsageError("bad deviation set " + Quoted(error.token()) +
+        throw UsageError("bad deviation set " + QuotedToken(error.token()) +
                          " (deviation texts joined by \"|\", with nothing empty between)");
     case colour::SetTextError::Kind::NoText:
         throw UsageError(std::string(what) + " holds no deviation text");
@@ -102,7 +174,7 @@ namespace {
     case colour::SetTextError::Kind::BadColourText:
         break;
     }
-    throw UsageError("bad deviation text " + Quoted(error.token()) +
+    throw UsageError("bad deviation text " + QuotedToken(error.token()) +
                      " (a deviation text is six hex digits, \"-\" and six more, like "
                      "1E90FF-080A0C)");
 }
@@ -136,14 +208,14 @@ std::int32_t ParseInt32(std::string_view token, std::string_view what) {
     if (const std::optional<std::int32_t> value = colour::ParseDecimalInt32(token)) {
         return *value;
     }
-    throw UsageError("bad " + std::string(what) + " " + Quoted(token) +
+    throw UsageError("bad " + std::string(what) + " " + QuotedToken(token) +
                      " (expected a decimal integer from -2147483648 to 2147483647)");
 }
 
 colour::PixelRect ParseRect(std::string_view token) {
     const std::vector<std::string_view> parts = Split(token, ',');
     if (parts.size() != 4) {
-        throw UsageError("bad rectangle " + Quoted(token) +
+        throw UsageError("bad rectangle " + QuotedToken(token) +
                          " (expected X1,Y1,X2,Y2, four integers separated by commas)");
     }
     colour::PixelRect rect;
@@ -157,14 +229,14 @@ colour::PixelRect ParseRect(std::string_view token) {
 Tolerance ParseTolerance(std::string_view token) {
     const std::vector<std::string_view> parts = Split(token, ',');
     if (parts.size() != 3) {
-        throw UsageError("bad tolerance " + Quoted(token) +
+        throw UsageError("bad tolerance " + QuotedToken(token) +
                          " (expected R,G,B, three integers separated by commas)");
     }
     std::int32_t values[3] = {};
     for (int i = 0; i < 3; ++i) {
         values[i] = ParseInt32(parts[i], "tolerance");
         if (values[i] < 0) {
-            throw UsageError("bad tolerance " + Quoted(parts[i]) + " (must not be negative)");
+            throw UsageError("bad tolerance " + QuotedToken(parts[i]) + " (must not be negative)");
         }
     }
     return {values[0], values[1], values[2]};
@@ -214,7 +286,7 @@ std::vector<std::string> ParseColourList(std::string_view content, std::string_v
         if (error.kind() == colour::SetTextError::Kind::NoText) {
             throw UsageError(std::string(source) + " holds no colour");
         }
-        throw UsageError("bad colour " + Quoted(error.token()) + " in " + std::string(source) +
+        throw UsageError("bad colour " + QuotedToken(error.token()) + " in " + std::string(source) +
                          " (a colour is six hex digits, like 1E90FF, #1E90FF or 0x1E90FF)");
     }
 }

@@ -27,6 +27,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A token as messages show it: quoted, its first 40 bytes at most (then the length in all),
+// with quotes and backslashes escaped and control characters and invalid UTF-8 bytes as \xNN,
+// so that no input can cut a message short or reach the terminal as control codes.
+std::string QuotedToken(std::string_view token);
+
+// The whole text with control characters (line breaks included) and invalid UTF-8 bytes as
+// \xNN, everything else as it is: for messages that hold a file name, which may be any bytes.
+std::string PrintableText(std::string_view text);
+
 // The arguments of one sub-command split into positional arguments and options. Options may
 // stand anywhere, as "--name value" or "--name=value"; "--" ends them.
 struct CommandLine {

@@ -66,7 +66,7 @@ void ExpectPositional(const CommandLine& line, std::size_t count, const char* na
         throw UsageError(std::string("expects ") + names);
     }
     if (line.positional.size() > count) {
-        throw UsageError("unexpected argument \"" + line.positional[count] + "\"");
+        throw UsageError("unexpected argument " + QuotedToken(line.positional[count]));
     }
 }
 
@@ -92,7 +92,7 @@ int RunSegments(const std::vector<std::string>& args, std::istream& in, std::FIL
     }
     const std::string order = line.option("--order").value_or("asc");
     if (order != "asc" && order != "desc" && order != "given") {
-        throw UsageError("bad order \"" + order + "\" (expected asc, desc or given)");
+        throw UsageError("bad order " + QuotedToken(order) + " (expected asc, desc or given)");
     }
     std::vector<std::string> colours = ColoursFrom(line.positional, in);
     if (order != "given") {
@@ -144,7 +144,8 @@ int RunBinarize(const std::vector<std::string>& args, std::istream&, std::FILE* 
         throw UsageError("needs -o OUT, the file to write the match image to");
     }
     if (!imageio::IsSupportedSaveName(FileName(*target))) {
-        throw UsageError("bad output name \"" + *target + "\" (it must end in .bmp or .png)");
+        throw UsageError("bad output name " + QuotedToken(*target) +
+                         " (it must end in .bmp or .png)");
     }
 
     const QImage image = LoadRgb(line.positional[0]);

@@ -97,8 +97,8 @@ int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* 
             throw UsageError("expects an IMAGE and a SET (or --set-file FILE and IMAGE...)");
         }
         if (line.positional.size() > 2) {
-            throw UsageError("unexpected argument \"" + line.positional[2] +
-                             "\" (several images go with --set-file)");
+            throw UsageError("unexpected argument " + QuotedToken(line.positional[2]) +
+                             " (several images go with --set-file)");
         }
         images = {line.positional[0]};
         set = ParseDeviationSet(line.positional[1]);
@@ -111,7 +111,7 @@ int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* 
         try {
             image = imageio::ToRgb888(imageio::LoadImageFile(QString::fromLocal8Bit(name)));
         } catch (const imageio::ImageFileError& error) {
-            std::fprintf(stderr, "zerith match: %s\n", error.what());
+            std::fprintf(stderr, "zerith match: %s\n", PrintableText(error.what()).c_str());
             status = 1;
             continue;
         }

@@ -14,8 +14,8 @@ namespace {
 std::int32_t ParseAtLeast(const std::string& token, std::int32_t least, const char* what) {
     const std::int32_t value = ParseInt32(token, what);
     if (value < least) {
-        throw UsageError("bad " + std::string(what) + " \"" + token + "\" (expected at least " +
-                         std::to_string(least) + ")");
+        throw UsageError("bad " + std::string(what) + " " + QuotedToken(token) +
+                         " (expected at least " + std::to_string(least) + ")");
     }
     return value;
 }
@@ -29,7 +29,7 @@ int RunSeparate(const std::vector<std::string>& args, std::istream& in, std::FIL
         throw UsageError("expects an IMAGE");
     }
     if (line.positional.size() > 1) {
-        throw UsageError("unexpected argument \"" + line.positional[1] + "\"");
+        throw UsageError("unexpected argument " + QuotedToken(line.positional[1]));
     }
     const std::optional<std::string> targetText = line.option("--target");
     const std::optional<std::string> coloursFile = line.option("--colours");

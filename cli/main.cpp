@@ -6,10 +6,14 @@
 #include "ZerithVersion.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,33 @@ namespace {
 
 constexpr int kExitImageError = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitOutOfMemory = 3;
+
+// The files among the arguments, for a message that must say what the work was on.
+std::string FilesAmong(const std::vector<std::string>& args) {
+    std::string files;
+    for (const std::string& arg : args) {
+        if (!arg.starts_with('-') && QFileInfo(QFile::decodeName(arg.c_str())).isFile()) {
+            files += (files.empty() ? " (working on " : ", ") + arg;
+        }
+    }
+    return files.empty() ? files : files + ")";
+}
+
+// Prints a message the program put together, escaping whatever part of it came from outside
+// (a file name, a decoder's words).
+void Report(const std::string& message) {
+    std::fprintf(stderr, "%s\n", cli::PrintableText(message).c_str());
+}
+
+// Every failure the tool reports comes with its own message naming the file and the reason;
+// Qt's own warnings ("QImage: out of memory", a decoder's complaints) would only stand beside
+// it as stray lines, so they are dropped.
+void DropQtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "zerith: %s\n", cli::PrintableText(text.toStdString()).c_str());
+    }
+}
 
 void PrintOverview(std::FILE* out) {
     std::fputs("Usage: zerith COMMAND [ARGUMENTS]\n\n"
@@ -33,7 +64,7 @@ void PrintOverview(std::FILE* out) {
         "Run \"zerith COMMAND --help\" for the details of one command,\n"
         "\"zerith --version\" (or -V) for the version.\n\n"
         "Exit status: 0 success, 1 an image or set file cannot be read or written,\n"
-        "2 bad usage or input (nothing is written).\n",
+        "2 bad usage or input (nothing is written), 3 not enough memory for the work.\n",
         out);
 }
 
@@ -70,9 +101,8 @@ int Run(const std::vector<std::string>& args) {
         }
     }
     if (command == nullptr) {
-        std::fprintf(stderr,
-                     "zerith: unknown command \"%s\"\nRun \"zerith --help\" for the list.\n",
-                     name.c_str());
+        std::fprintf(stderr, "zerith: unknown command %s\nRun \"zerith --help\" for the list.\n",
+                     cli::QuotedToken(name).c_str());
         return kExitUsage;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -83,15 +113,20 @@ int Run(const std::vector<std::string>& args) {
     try {
         return command->run(rest, std::cin, stdout);
     } catch (const cli::UsageError& error) {
-        std::fprintf(stderr, "zerith %s: %s\nRun \"zerith %s --help\" for its usage.\n",
-                     command->name, error.what(), command->name);
+        Report(std::string("zerith ") + command->name + ": " + error.what());
+        std::fprintf(stderr, "Run \"zerith %s --help\" for its usage.\n", command->name);
         return kExitUsage;
     } catch (const cli::InputFileError& error) {
-        std::fprintf(stderr, "zerith %s: %s\n", command->name, error.what());
+        Report(std::string("zerith ") + command->name + ": " + error.what());
         return kExitImageError;
     } catch (const imageio::ImageFileError& error) {
-        std::fprintf(stderr, "zerith %s: %s\n", command->name, error.what());
-        return kExitImageError;
+        Report(std::string("zerith ") + command->name + ": " + error.what());
+        return error.problem() == imageio::ImageFileProblem::OutOfMemory ? kExitOutOfMemory
+                                                                         : kExitImageError;
+    } catch (const std::bad_alloc&) {
+        Report(std::string("zerith ") + command->name + ": not enough memory for this work" +
+               FilesAmong(rest));
+        return kExitOutOfMemory;
     }
 }
 
@@ -100,12 +135,16 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     // Image format plugins (JPEG and others) are found through the application object.
     QCoreApplication app(argc, argv);
+    qInstallMessageHandler(&DropQtMessage);
     const std::vector<std::string> args(argv + 1, argv + argc);
     int status = 0;
     try {
         status = Run(args);
+    } catch (const std::bad_alloc&) {
+        std::fputs("zerith: not enough memory\n", stderr);
+        status = kExitOutOfMemory;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "zerith: %s\n", error.what());
+        Report(std::string("zerith: ") + error.what());
         status = kExitImageError;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -4,6 +4,7 @@
 #include "BmpWriter.h"
 #include "FormatChecks.h"
 #include "ReplacingFile.h"
+#include "StandardErrorCapture.h"
 
 #include <QBuffer>
 #include <QByteArrayView>
@@ -33,7 +34,8 @@ QString DisplayName(const QString& path) {
 // Qt's decoders report trouble as logged warnings: libpng says why a read failed, and the JPEG
 // decoder reports damaged or truncated data only that way (it fills the missing part with grey
 // and calls the read a success). While a file is decoded on this thread, the warnings are
-// collected here instead of being printed; messages of other threads go on as before.
+// collected here instead of being printed; messages of other threads go on as before. libpng
+// prints its fatal errors on standard error itself, so that is caught meanwhile as well.
 // The message handler is one for the whole program, so decodes that collect messages take
 // turns: two of them at once, on two threads, would each put back the other's handler.
 class DecoderMessages {
@@ -43,6 +45,7 @@ public:
         previous_ = qInstallMessageHandler(&Handle);
     }
     ~DecoderMessages() {
+        stopCapture();
         qInstallMessageHandler(previous_);
         active_.store(nullptr);
     }
@@ -51,6 +54,21 @@ public:
 
     const QString& first() const { return first_; }
     const QString& firstJpegWarning() const { return firstJpeg_; }
+    const QString& libpngError() const { return libpng_; }
+
+    // Ends the catching of standard error: libpng's lines are the decoder's, anything else
+    // written meanwhile (by another thread) is passed on.
+    void stopCapture() {
+        for (const QByteArray& line : capture_.stop().split('\n')) {
+            if (line.startsWith("libpng")) {
+                if (libpng_.isEmpty()) {
+                    libpng_ = QString::fromUtf8(line.trimmed());
+                }
+            } else if (!line.isEmpty()) {
+                std::fprintf(stderr, "%s\n", line.constData());
+            }
+        }
+    }
 
 private:
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -81,9 +99,11 @@ private:
     static inline std::atomic<DecoderMessages*> active_{nullptr};
     static inline QtMessageHandler previous_ = nullptr;
     std::lock_guard<std::mutex> turn_;
+    detail::StandardErrorCapture capture_;
     QThread* thread_;
     QString first_;
     QString firstJpeg_;
+    QString libpng_;
 };
 
 // The picture without the recorded BMP depth, which is ours and not part of the picture. It
@@ -117,6 +137,11 @@ void WritePng(const QImage& image, detail::ReplacingFile& file, const QString& p
             path, ImageFileProblem::WriteFailed,
             QStringLiteral("cannot write the picture (%1)").arg(writer.errorString()));
     }
+}
+
+bool CanAllocate(QSize size, QImage::Format format) {
+    const QImage probe(size, format == QImage::Format_Invalid ? QImage::Format_ARGB32 : format);
+    return !probe.isNull();
 }
 
 // No picture within the decoding limits needs a file this large, whatever its format.
@@ -158,7 +183,15 @@ QImage ReadOtherFormat(const QString& path, QFile& file) {
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
-        const QString why = messages.first().isEmpty() ? reader.errorString() : messages.first();
+        // Qt's decoders give up without a word when there is no memory for the picture: when
+        // a picture of the declared size cannot be had now either, that was the reason.
+        if (declared.isValid() && !CanAllocate(declared, reader.imageFormat())) {
+            throw std::bad_alloc();
+        }
+        messages.stopCapture();
+        const QString why = !messages.first().isEmpty()         ? messages.first()
+                            : !messages.libpngError().isEmpty() ? messages.libpngError()
+                                                                : reader.errorString();
         throw ImageFileError(path, ImageFileProblem::Damaged,
                              QStringLiteral("cannot decode the %1 image (%2)").arg(format, why));
     }

@@ -1,11 +1,11 @@
 // End-to-end runs of the real zerith binary: outputs, messages and exit codes.
 
+#include "CliRun.h"
 #include "ZerithVersion.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,46 +28,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kLineEnd = "\n";
 #endif
 
-std::string WithNewlines(std::string text) {
-    for (std::size_t at = text.find(kLineEnd); at != std::string::npos;
-         at = text.find(kLineEnd, at + 1)) {
-        text.replace(at, kLineEnd.size(), "\n");
-    }
-    return text;
-}
-
-struct Result {
-    int exitCode = -1;
-    std::string out; // standard output with "\n" for the system's line end
-    std::string err;
-    std::string rawOut; // standard output as written
-};
-
-Result RunZerith(const QStringList& args, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(QStringLiteral(ZERITH_BINARY), args);
-    if (!process.waitForStarted()) {
-        ADD_FAILURE() << "cannot start " << ZERITH_BINARY;
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "zerith did not finish normally";
-        return {};
-    }
-    const std::string out = process.readAllStandardOutput().toStdString();
-    return {process.exitCode(), WithNewlines(out),
-            WithNewlines(process.readAllStandardError().toStdString()), out};
-}
-
-QStringList Args(const std::vector<std::string>& args) {
-    QStringList list;
-    for (const std::string& arg : args) {
-        list << QString::fromStdString(arg);
-    }
-    return list;
-}
+using clitest::Args;
+using clitest::Result;
+using clitest::RunZerith;
 
 std::string Joined(const std::vector<std::string>& args) {
     std::string text;
