@@ -147,7 +147,9 @@ void PictureCheckWindow::showProgress() {
         return;
     progress_ = new QProgressDialog(tr("正在检验图片，请稍候…"), tr("取消"), 0,
                                     static_cast<int>(paths_.size()), this);
-    progress_->setWindowTitle(QCoreApplication::applicationName());
+    // Titled like every other box of the program, in the window's language (the application's
+    // name is the plain-ASCII window class).
+    progress_->setWindowTitle(ApplicationTitle());
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
     progress_->setMinimumDuration(0);

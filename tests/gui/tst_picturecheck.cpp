@@ -180,6 +180,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return (progress = window->findChild<QProgressDialog*>()) != nullptr; }, 10000));
         QVERIFY(window->running());
+        QCOMPARE(progress->windowTitle(), QStringLiteral("Zerith偏色计算器"));
         auto* cancel = progress->findChild<QPushButton*>();
         QVERIFY(cancel);
         QTest::mouseClick(cancel, Qt::LeftButton);
