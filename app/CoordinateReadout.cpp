@@ -12,8 +12,8 @@ namespace {
 
 // The row between the magnifier (which ends at y 300) and the probe's colour read-out, and the
 // corner of the deviation group below its buttons.
-constexpr QRect PointerPosGeometry{614, 301, 126, 13};
-constexpr QRect PreviewPosGeometry{742, 301, 156, 13};
+constexpr QRect PointerPosGeometry{602, 301, 112, 13};
+constexpr QRect PreviewPosGeometry{716, 301, 182, 13};
 constexpr QRect CaptureRectGeometry{495, 171, 102, 41};
 constexpr QRect CopyButtonGeometry{495, 215, 90, 25};
 

@@ -41,12 +41,13 @@ void TFormMain::setupSetCheck() {
     columns->setStretchLastSection(true);
     columns->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    // What the checked set hits in total, beside the deviation list under btn13.
+    // What the checked set hits in total: two lines at most, in the free corner right of the
+    // deviation list's caption row, above btn7 (the corner under btn13 holds the capture's
+    // read-out). Each line stays one line: a third would not fit above btn7.
     lblhits = new QLabel(grp2);
     lblhits->setObjectName(QStringLiteral("lblhits"));
-    lblhits->setGeometry(495, 175, 90, 66);
+    lblhits->setGeometry(495, 16, 103, 28);
     lblhits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblhits->setWordWrap(true);
 
     setupDeviationListMenu();
 

@@ -5,6 +5,7 @@
 #include "Documentation.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
+#include "LayoutChecks.h"
 #include "ZerithVersion.h"
 #include "frmMain.h"
 
@@ -77,6 +78,8 @@ private slots:
     void questionBoxSpeaksTheWindowsLanguage();
     void dialogsSpeakTheWindowsLanguage();
     void englishCaptionsFitTheirControls();
+    void readoutsFitBesideTheOtherControls_data();
+    void readoutsFitBesideTheOtherControls();
     void everyTranslationKeepsWhatItsTextCarries();
     void aboutBoxLinksOpenShippedPages();
 };
@@ -171,6 +174,27 @@ void LanguagesTest::englishCaptionsFitTheirControls() {
     QVERIFY(ShowActive(*form));
     const QStringList cut = CaptionsThatDoNotFit(*form);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+void LanguagesTest::readoutsFitBesideTheOtherControls_data() {
+    QTest::addColumn<bool>("withTarget");
+    QTest::newRow("hits of the whole picture") << false;
+    QTest::newRow("hits split by a target") << true;
+}
+
+// The read-outs' texts differ in length from one language to the other: in this run's language,
+// with the longest of them, they still cover nothing and show all they say.
+void LanguagesTest::readoutsFitBesideTheOtherControls() {
+#ifdef Q_OS_WIN
+    QSKIP("the layout's fonts are measured on Linux");
+#endif
+    QFETCH(bool, withTarget);
+    QVERIFY(ShowActive(*form));
+    ShowLongestReadouts(*form, desktop, withTarget);
+    const QStringList overlapping = OverlappingControls(*form);
+    QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral(", "))));
+    const QStringList cut = ReadoutsThatDoNotFit(*form);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void LanguagesTest::everyTranslationKeepsWhatItsTextCarries() {

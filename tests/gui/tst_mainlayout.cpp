@@ -1,9 +1,11 @@
 // The main window as laid out: every named control in its place with its caption, the fonts
 // and colours that mark the commands, captions that fit, tab order, initial contents, the free
-// magnifier square, and the about box's links.
+// magnifier square, no control drawn over another (nor over a group's title), read-outs with room
+// for their longest texts, and the about box's links.
 
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
+#include "LayoutChecks.h"
 #include "WrapButton.h"
 #include "ZerithVersion.h"
 #include "frmMain.h"
@@ -67,6 +69,8 @@ private slots:
     void window();
     void captionsFitTheirControls();
     void magnifierSquareIsFree();
+    void noControlCoversAnother_data();
+    void noControlCoversAnother();
     void initialContentsAndFocus();
     void tabOrder();
     void editsFilterWhatIsTyped();
@@ -233,6 +237,33 @@ void MainLayoutTest::magnifierSquareIsFree() {
             continue;
         QVERIFY2(!child->geometry().intersects(square), qPrintable(child->objectName()));
     }
+}
+
+void MainLayoutTest::noControlCoversAnother_data() {
+    QTest::addColumn<bool>("withTarget");
+    QTest::newRow("hits of the whole picture") << false;
+    QTest::newRow("hits split by a target") << true;
+}
+
+// The read-outs added beside the original controls (hits, the capture's rectangle, the
+// positions) share the window's free corners with them: nothing may be drawn over anything else,
+// and each read-out must have room for the longest text it shows.
+void MainLayoutTest::noControlCoversAnother() {
+    QFETCH(bool, withTarget);
+    QVERIFY(ShowActive(*form));
+    const QStringList atStart = OverlappingControls(*form);
+    QVERIFY2(atStart.isEmpty(), qPrintable(atStart.join(QStringLiteral(", "))));
+    ShowLongestReadouts(*form, desktop, withTarget);
+    const QStringList overlapping = OverlappingControls(*form);
+    QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral(", "))));
+#ifdef Q_OS_WIN
+    // Measured with the layout's fonts only, as in captionsFitTheirControls.
+    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma")) ||
+        !QFontDatabase::hasFamily(QStringLiteral("SimSun")))
+        QSKIP("Tahoma or SimSun is not installed (wine ships neither)");
+#endif
+    const QStringList cut = ReadoutsThatDoNotFit(*form);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void MainLayoutTest::initialContentsAndFocus() {
