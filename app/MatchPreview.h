@@ -3,6 +3,7 @@
 // for the checked deviation texts (false matches outside a target in red) and what every
 // deviation text of the list matches, per text and for the checked set as a whole.
 
+#include "DeviationSet.h"
 #include "colour.h"
 
 #include <QImage>
@@ -18,10 +19,8 @@ struct PreviewMatch {
     // Empty when no text is checked; otherwise white where a checked text matches, black
     // elsewhere, and with a target the matches outside it in red.
     QImage image;
-    struct Hits {
-        std::uint64_t inside = 0;  // in the target, or in the whole picture without one
-        std::uint64_t outside = 0; // outside the target (false matches); 0 without one
-    };
+    // Inside the target (or in the whole picture without one) and outside it.
+    using Hits = colour::SetHits::Hits;
     // Per deviation text of the list, checked or not.
     std::unordered_map<std::string, Hits> perText;
     // The checked set, a pixel counted once.

@@ -26,22 +26,15 @@ PictureCheckResult CheckPictureFile(const QString& path, const std::vector<std::
     result.width = source.width();
     result.height = source.height();
     const colour::ImageView view = imageio::ViewOf(source);
-    const std::vector<colour::TColorFw> ranges = colour::ToColorFws(texts);
     // The other threads of the machine help with each picture; the pictures go one by one.
-    const colour::CountOptions options{.threads = 0};
+    const colour::SetHits hits = colour::CountSetHits(view, texts, target, {.threads = 0});
+    result.perText.reserve(texts.size());
+    for (const colour::SetHits::Hits& text : hits.perText)
+        result.perText.push_back(text.all());
+    result.total = hits.total.all();
     if (target) {
-        const colour::TargetCounts counts =
-            colour::CountMatchesByTarget(view, ranges, *target, options);
-        result.inside = counts.inside.any;
-        result.outside = counts.outside.any;
-        result.total = result.inside + result.outside;
-        result.perText.resize(texts.size());
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            result.perText[i] = counts.inside.perRange[i] + counts.outside.perRange[i];
-    } else {
-        const colour::MatchCounts counts = colour::CountMatches(view, ranges, options);
-        result.total = counts.any;
-        result.perText = counts.perRange;
+        result.inside = hits.total.inside;
+        result.outside = hits.total.outside;
     }
     return result;
 }

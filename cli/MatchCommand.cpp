@@ -11,7 +11,6 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
-#include <unordered_map>
 
 namespace cli {
 namespace {
@@ -34,43 +33,6 @@ std::string ReadSetFile(const std::string& name, std::istream& in) {
         throw InputFileError(name + ": cannot read the set file");
     }
     return content.str();
-}
-
-// The counts of every text of the set, in the set's order. Equal texts are counted once and
-// share the numbers.
-struct SetCounts {
-    std::vector<std::uint64_t> inside; // or all, without a target
-    std::vector<std::uint64_t> outside;
-    std::uint64_t anyInside = 0;
-    std::uint64_t anyOutside = 0;
-};
-
-SetCounts CountSet(const colour::ImageView& view, const std::vector<std::string>& set,
-                   const std::optional<colour::PixelRect>& target) {
-    const std::vector<std::string> distinct = colour::WithoutDuplicates(set);
-    const std::vector<colour::TColorFw> ranges = colour::ToColorFws(distinct);
-    std::unordered_map<std::string_view, std::size_t> place;
-    for (std::size_t i = 0; i < distinct.size(); ++i) {
-        place.emplace(distinct[i], i);
-    }
-    const colour::CountOptions options{.threads = 0};
-    colour::TargetCounts counts;
-    if (target) {
-        counts = colour::CountMatchesByTarget(view, ranges, *target, options);
-    } else {
-        counts.inside = colour::CountMatches(view, ranges, options);
-    }
-    SetCounts result;
-    result.anyInside = counts.inside.any;
-    result.anyOutside = counts.outside.any;
-    for (const std::string& text : set) {
-        const std::size_t i = place.at(text);
-        result.inside.push_back(counts.inside.perRange[i]);
-        if (target) {
-            result.outside.push_back(counts.outside.perRange[i]);
-        }
-    }
-    return result;
 }
 
 } // namespace
@@ -115,7 +77,8 @@ int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* 
             status = 1;
             continue;
         }
-        const SetCounts counts = CountSet(imageio::ViewOf(image), set, target);
+        const colour::SetHits hits =
+            colour::CountSetHits(imageio::ViewOf(image), set, target, {.threads = 0});
         std::string block;
         if (images.size() > 1) {
             block += name + ":\n";
@@ -125,16 +88,16 @@ int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* 
         auto number = [&block](std::uint64_t n) { block.append(1, ' ').append(std::to_string(n)); };
         for (std::size_t i = 0; i < set.size(); ++i) {
             block.append(set[i]);
-            number(counts.inside[i]);
+            number(hits.perText[i].inside);
             if (target) {
-                number(counts.outside[i]);
+                number(hits.perText[i].outside);
             }
             block += '\n';
         }
         block.append("all");
-        number(counts.anyInside);
+        number(hits.total.inside);
         if (target) {
-            number(counts.anyOutside);
+            number(hits.total.outside);
         }
         block += '\n';
         std::fwrite(block.data(), 1, block.size(), out);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace colour {
@@ -256,6 +257,31 @@ std::optional<PixelRect> ClipToImage(PixelRect rect, int width, int height) {
 ImageView SubView(const ImageView& image, const PixelRect& clipped) {
     return {clipped.x2 - clipped.x1 + 1, clipped.y2 - clipped.y1 + 1, image.stride,
             image.row(clipped.y1) + static_cast<std::ptrdiff_t>(clipped.x1) * 3};
+}
+
+SetHits CountSetHits(const ImageView& source, std::span<const std::string> texts,
+                     const std::optional<PixelRect>& target, CountOptions options) {
+    const std::vector<std::string> distinct = WithoutDuplicates(texts);
+    const std::vector<TColorFw> ranges = ToColorFws(distinct);
+    TargetCounts counts;
+    if (target) {
+        counts = CountMatchesByTarget(source, ranges, *target, options);
+    } else {
+        counts.inside = CountMatches(source, ranges, options);
+        counts.outside.perRange.assign(ranges.size(), 0);
+    }
+    std::unordered_map<std::string_view, std::size_t> place;
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+        place.emplace(distinct[i], i);
+    }
+    SetHits hits;
+    hits.perText.reserve(texts.size());
+    for (const std::string& text : texts) {
+        const std::size_t i = place.at(text);
+        hits.perText.push_back({counts.inside.perRange[i], counts.outside.perRange[i]});
+    }
+    hits.total = {counts.inside.any, counts.outside.any};
+    return hits;
 }
 
 void MarkFalseMatches(Image& match, PixelRect target, std::uint32_t rgb) {

@@ -102,6 +102,25 @@ MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> rang
 TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColorFw> ranges,
                                   PixelRect target, CountOptions options = {});
 
+// What a set of deviation texts hits in a picture, the one count behind the window's hit
+// column and total, the several-pictures table and `zerith match`.
+struct SetHits {
+    struct Hits {
+        std::uint64_t inside = 0;  // in the target, or in the whole picture without one
+        std::uint64_t outside = 0; // outside the target (false matches); 0 without one
+        std::uint64_t all() const { return inside + outside; }
+    };
+    // One entry per text given, in that order; equal texts are counted once and share it.
+    std::vector<Hits> perText;
+    // Pixels hit by at least one text, each counted once.
+    Hits total;
+};
+
+// Counts every text of `texts` (deviation texts, duplicates allowed) and the set as a whole,
+// split by the target when there is one (see CountMatchesByTarget).
+SetHits CountSetHits(const ImageView& source, std::span<const std::string> texts,
+                     const std::optional<PixelRect>& target, CountOptions options = {});
+
 // Paints the white pixels of a match image that lie outside the target in `rgb` (0xRRGGBB),
 // so that false matches stand out; pixels inside the target stay as they are.
 void MarkFalseMatches(Image& match, PixelRect target, std::uint32_t rgb = 0xFF0000);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -239,6 +240,29 @@ TEST_F(TargetCounting, SplitsEveryCountAndCountsAPixelOnce) {
     EXPECT_EQ(whole.inside.any, 9u);
     EXPECT_EQ(whole.outside.perRange, (std::vector<std::uint64_t>{0, 15, 0}));
     EXPECT_EQ(whole.outside.any, 15u);
+}
+
+TEST_F(TargetCounting, SetHitsGiveEveryTextItsLineAndTheSetsTotal) {
+    // A text twice (it shares its numbers), and the texts in the order given.
+    const Texts texts{"010300-010300", "020300-010100", "FF0000-000000", "010300-010300"};
+    const std::vector<TColorFw> distinct = ToColorFws(Texts(texts.begin(), texts.end() - 1));
+    const std::size_t place[] = {0, 1, 2, 0};
+    for (const std::optional<PixelRect> target :
+         {std::optional<PixelRect>{}, std::optional<PixelRect>{PixelRect{4, 3, 2, 1}},
+          std::optional<PixelRect>{PixelRect{6, 4, 100, 100}}}) {
+        // Without a target everything is "inside": the whole picture, nothing outside.
+        const TargetCounts expected = byHand(distinct, target.value_or(PixelRect{0, 0, 99, 99}));
+        const SetHits hits = CountSetHits(image_.view(), texts, target, {.threads = 2});
+        ASSERT_EQ(hits.perText.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(hits.perText[i].inside, expected.inside.perRange[place[i]]) << i;
+            EXPECT_EQ(hits.perText[i].outside, expected.outside.perRange[place[i]]) << i;
+        }
+        EXPECT_EQ(hits.total.inside, expected.inside.any);
+        EXPECT_EQ(hits.total.outside, expected.outside.any);
+    }
+    EXPECT_EQ(CountSetHits(image_.view(), texts, std::nullopt).total.all(), 24u);
+    EXPECT_TRUE(CountSetHits(image_.view(), {}, PixelRect{2, 1, 4, 3}).perText.empty());
 }
 
 TEST(CountMatches, GivesTheSameOnAnyNumberOfThreadsAndAboveTheTableSize) {
