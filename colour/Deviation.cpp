@@ -1,9 +1,11 @@
 // Deviation texts of colour sets and of luminance-ordered colour lists.
 
+#include "DeviationSet.h"
 #include "HexDigits.h"
 #include "colour.h"
 
 #include <new>
+#include <vector>
 
 namespace colour {
 
@@ -70,10 +72,9 @@ void CalcListPs(std::span<const std::string> texts, std::string& output, const Y
 
 std::string CalcMultiSegmentPs(std::span<const std::string> texts, const IntervalSource& interval,
                                const GroupReceiver& receiver, const YieldStep& yield) {
-    std::string setText;
     const std::size_t count = texts.size();
     if (count == 0) {
-        return setText;
+        return {};
     }
     // Each text is read once: its channels feed both the luminance step and the running
     // ranges of the current group, which give the same text as CalcListPs over the group.
@@ -93,15 +94,12 @@ std::string CalcMultiSegmentPs(std::span<const std::string> texts, const Interva
         green = {first.g, first.g};
         blue = {first.b, first.b};
     };
+    std::vector<std::string> groupTexts;
     auto closeGroup = [&] {
-        const std::string text = deviationText(red, green, blue);
+        groupTexts.push_back(deviationText(red, green, blue));
         if (receiver) {
-            receiver(text);
+            receiver(groupTexts.back());
         }
-        if (!setText.empty()) {
-            setText += '|';
-        }
-        setText += text;
     };
 
     Colour current = read(texts[0]);
@@ -124,7 +122,7 @@ std::string CalcMultiSegmentPs(std::span<const std::string> texts, const Interva
         }
     }
     closeGroup();
-    return setText;
+    return JoinDeviationSet(groupTexts);
 }
 
 } // namespace colour

@@ -13,6 +13,7 @@
 
 #include "Separate.h"
 #include "ColourCube.h"
+#include "DeviationSet.h"
 #include "HexDigits.h"
 
 #include <algorithm>
@@ -552,11 +553,8 @@ Separation SeparateColours(std::span<const ColourCount> target,
     for (const ColourBox& box : separator.choose(options.maxRanges)) {
         result.deviationTexts.push_back(textOfBox(box));
         ranges.push_back(DeviationToColorFw(result.deviationTexts.back()));
-        if (!result.setText.empty()) {
-            result.setText += '|';
-        }
-        result.setText += result.deviationTexts.back();
     }
+    result.setText = JoinDeviationSet(result.deviationTexts);
 
     // The figures, measured on the ranges as the texts read back.
     const MatchedColours matchedColours(ranges);
