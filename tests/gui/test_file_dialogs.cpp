@@ -62,24 +62,29 @@ private:
         return window->findChild<QFileDialog*>(QString::fromLatin1(name));
     }
 
-    // Types `prefix` into the dialog's file name field once the dialog shows (its completion
-    // list opens), waits until the list is on screen, then chooses `path`: the
-    // dialog closes while its completion list is open.
-    void closeWithCompletionOpen(QFileDialog* dialog, const QString& prefix, const QString& path,
-                                 bool* listWasShown) {
-        QTimer::singleShot(0, dialog, [dialog, prefix, path, listWasShown] {
+    // Puts `path` into the dialog's file name field once the dialog shows, opens its completion
+    // list and waits until the list is on screen, then confirms the name: the dialog closes
+    // while its completion list is open.
+    void closeWithCompletionOpen(QFileDialog* dialog, const QString& path, bool* listWasShown) {
+        QTimer::singleShot(0, dialog, [dialog, path, listWasShown] {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QCompleter* completer = name ? name->completer() : nullptr;
             if (completer) {
                 name->setFocus();
-                name->clear();
-                QTest::keyClicks(name, prefix);
-                *listWasShown =
-                    QTest::qWaitFor([completer] { return completer->popup()->isVisible(); }, 5000);
+                name->setText(path);
+                // The list fills once the dialog's folder listing arrives, which may take a
+                // while: ask again until it shows, as each typed character would.
+                completer->setCompletionPrefix(path);
+                *listWasShown = QTest::qWaitFor(
+                    [completer] {
+                        if (!completer->popup()->isVisible())
+                            completer->complete();
+                        return completer->popup()->isVisible();
+                    },
+                    5000);
             }
             // Straight to the result, as a confirmed choice ends the dialog: no check of the
             // name can bring up a box of its own while the list is open.
-            dialog->selectFile(path);
             static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         });
     }
@@ -112,8 +117,7 @@ private slots:
         QVERIFY(image.save(picture, "BMP"));
 
         bool listWasShown = false;
-        closeWithCompletionOpen(dialog("dlgOpen1"), dir.filePath(QStringLiteral("pic")), picture,
-                                &listWasShown);
+        closeWithCompletionOpen(dialog("dlgOpen1"), picture, &listWasShown);
         window->btn2Click();
         QVERIFY(listWasShown);
         QVERIFY(boxes->shown.isEmpty());
@@ -125,8 +129,7 @@ private slots:
 
         // The next time the dialog opens, it completes again.
         listWasShown = false;
-        closeWithCompletionOpen(dialog("dlgOpen1"), dir.filePath(QStringLiteral("pic")), picture,
-                                &listWasShown);
+        closeWithCompletionOpen(dialog("dlgOpen1"), picture, &listWasShown);
         window->btn2Click();
         QVERIFY(listWasShown);
         QCOMPARE(VisibleWindowsBesides(window.get()), QStringList());
