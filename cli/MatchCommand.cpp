@@ -7,35 +7,9 @@
 
 #include <QString>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 
 namespace cli {
-namespace {
-
-std::string ReadSetFile(const std::string& name, std::istream& in) {
-    if (name == "-") {
-        std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (in.bad()) {
-            throw InputFileError("standard input: cannot read the set");
-        }
-        return content;
-    }
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        throw InputFileError(name + ": cannot open the set file");
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        throw InputFileError(name + ": cannot read the set file");
-    }
-    return content.str();
-}
-
-} // namespace
 
 int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* out) {
     const CommandLine line = ParseCommandLine(args, {"--set-file", "--target"});
@@ -51,7 +25,7 @@ int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* 
             throw UsageError("expects at least one IMAGE");
         }
         images = line.positional;
-        set = ParseDeviationSetFile(ReadSetFile(*setFile, in),
+        set = ParseDeviationSetFile(ReadInputText(*setFile, in, "set"),
                                     *setFile == "-" ? "standard input"
                                                     : "set file \"" + *setFile + "\"");
     } else {
