@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "Arguments.h"
+#include "FileNames.h"
 #include "ImageFile.h"
 #include "MatchCommand.h"
 #include "SeparateCommand.h"
@@ -42,7 +43,7 @@ private:
 };
 
 QString FileName(const std::string& arg) {
-    return QString::fromLocal8Bit(arg);
+    return imageio::FileNameFromNative(QByteArray::fromStdString(arg));
 }
 
 // The colours given as arguments, or read from standard input when there are none.

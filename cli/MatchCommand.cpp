@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "DeviationSet.h"
+#include "FileNames.h"
 #include "ImageFile.h"
 #include "colour.h"
 
@@ -45,7 +46,8 @@ int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* 
     for (const std::string& name : images) {
         QImage image;
         try {
-            image = imageio::ToRgb888(imageio::LoadImageFile(QString::fromLocal8Bit(name)));
+            image = imageio::ToRgb888(imageio::LoadImageFile(
+                imageio::FileNameFromNative(QByteArray::fromStdString(name))));
         } catch (const imageio::ImageFileError& error) {
             std::fprintf(stderr, "zerith match: %s\n", PrintableText(error.what()).c_str());
             status = 1;

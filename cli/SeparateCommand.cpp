@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "DeviationSet.h"
+#include "FileNames.h"
 #include "ImageFile.h"
 #include "Separate.h"
 
@@ -58,8 +59,8 @@ int RunSeparate(const std::vector<std::string>& args, std::istream& in, std::FIL
         listed = ParseColourList(ReadInputText(*coloursFile, in, "colour list"), source);
     }
 
-    const QImage image =
-        imageio::ToRgb888(imageio::LoadImageFile(QString::fromLocal8Bit(line.positional[0])));
+    const QImage image = imageio::ToRgb888(imageio::LoadImageFile(
+        imageio::FileNameFromNative(QByteArray::fromStdString(line.positional[0]))));
     const colour::ImageView view = imageio::ViewOf(image);
     colour::Separation result;
     std::vector<std::uint32_t> absent;

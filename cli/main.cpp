@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "FileNames.h"
 #include "ImageFile.h"
 #include "ZerithVersion.h"
 
@@ -27,7 +28,8 @@ constexpr int kExitOutOfMemory = 3;
 std::string FilesAmong(const std::vector<std::string>& args) {
     std::string files;
     for (const std::string& arg : args) {
-        if (!arg.starts_with('-') && QFileInfo(QFile::decodeName(arg.c_str())).isFile()) {
+        if (!arg.starts_with('-') &&
+            QFileInfo(imageio::FileNameFromNative(QByteArray::fromStdString(arg))).isFile()) {
             files += (files.empty() ? " (working on " : ", ") + arg;
         }
     }

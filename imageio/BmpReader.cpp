@@ -76,7 +76,7 @@ struct BmpLayout {
 
 class BmpReader {
 public:
-    BmpReader(const QString& path, QFile& file) : path_(path), file_(file) {}
+    BmpReader(const QString& path, QIODevice& file) : path_(path), file_(file) {}
 
     QImage Read() {
         const qint64 fileSize = file_.size();
@@ -561,7 +561,7 @@ private:
     }
 
     const QString& path_;
-    QFile& file_;
+    QIODevice& file_;
     QByteArray bytes_;
     bool rleCutShort_ = false;
     int bitsPerPixel_ = 0;
@@ -587,7 +587,7 @@ QString SizeProblem(qint64 width, qint64 height) {
     return {};
 }
 
-QImage ReadBmpFile(const QString& path, QFile& file) {
+QImage ReadBmpFile(const QString& path, QIODevice& file) {
     BmpReader reader(path, file);
     QImage image = reader.Read();
     // Kept with the picture, so that saving it writes the file's own depth again.

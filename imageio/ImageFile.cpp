@@ -2,7 +2,9 @@
 
 #include "BmpReader.h"
 #include "BmpWriter.h"
+#include "FileNames.h"
 #include "FormatChecks.h"
+#include "NativeFile.h"
 #include "ReplacingFile.h"
 #include "StandardErrorCapture.h"
 
@@ -28,7 +30,7 @@ namespace imageio {
 namespace {
 
 QString DisplayName(const QString& path) {
-    return QDir::toNativeSeparators(path);
+    return DisplayFileName(path);
 }
 
 // Qt's decoders report trouble as logged warnings: libpng says why a read failed, and the JPEG
@@ -147,7 +149,7 @@ bool CanAllocate(QSize size, QImage::Format format) {
 // No picture within the decoding limits needs a file this large, whatever its format.
 constexpr qint64 kMaxOtherFileBytes = qint64{4} << 30;
 
-QImage ReadOtherFormat(const QString& path, QFile& file) {
+QImage ReadOtherFormat(const QString& path, QIODevice& file) {
     if (file.size() > kMaxOtherFileBytes) {
         throw ImageFileError(path, ImageFileProblem::TooLarge,
                              QStringLiteral("the file is too large (%1 MiB) for a picture within "
@@ -227,39 +229,79 @@ bool HasBmpExtension(const QString& path) {
 
 namespace {
 
-QImage LoadCheckedFile(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        throw ImageFileError(path, ImageFileProblem::IsFolder,
-                             QStringLiteral("is a folder, not an image file"));
-    }
-    if (info.exists() && !info.isFile()) {
-        // A pipe has no size to check the picture against, and a device may never end.
-        throw ImageFileError(path, ImageFileProblem::NotRegularFile,
-                             QStringLiteral("is a pipe or a device, not a regular file (reading "
-                                            "a picture from a pipe is not supported; save it to "
-                                            "a file first)"));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const ImageFileProblem problem = !info.exists()       ? ImageFileProblem::NotFound
-                                         : !info.isReadable() ? ImageFileProblem::PermissionDenied
-                                                              : ImageFileProblem::Other;
-        QString why = file.errorString();
-        if (!why.isEmpty()) {
-            why[0] = why[0].toLower();
+// No pipe is read past this: it would be refused as a file of this size.
+constexpr qint64 kMaxStreamBytes = kMaxOtherFileBytes;
+
+// All the data of a pipe, up to the size that no picture within the limits needs.
+QByteArray ReadStream(const QString& path, QFile& stream) {
+    QByteArray bytes;
+    constexpr qint64 kChunk = qint64{1} << 20;
+    for (;;) {
+        if (bytes.size() > kMaxStreamBytes) {
+            throw ImageFileError(path, ImageFileProblem::TooLarge,
+                                 QStringLiteral("the data is too large (more than %1 MiB) for a "
+                                                "picture within the decoding limits")
+                                     .arg(kMaxStreamBytes >> 20));
         }
-        throw ImageFileError(path, problem, QStringLiteral("cannot open the file (%1)").arg(why));
+        const qsizetype had = bytes.size();
+        bytes.resize(had + kChunk);
+        const qint64 read = stream.read(bytes.data() + had, kChunk);
+        if (read < 0) {
+            throw ImageFileError(
+                path, ImageFileProblem::ReadFailed,
+                QStringLiteral("cannot read the data (%1)").arg(stream.errorString()));
+        }
+        bytes.resize(had + read);
+        if (read == 0) {
+            return bytes;
+        }
     }
+}
+
+// The picture in `device`: a file, or a buffer with all of a pipe's data.
+QImage LoadFrom(const QString& path, QIODevice& device, bool fromStream) {
     // BMP files are never sniffed for other content; files of other names that start like a
     // BMP get the same strict checks instead of the lenient decoder.
-    if (HasBmpExtension(path) || file.peek(2) == QByteArrayView("BM")) {
-        return detail::ReadBmpFile(path, file);
+    if (device.size() > 0 && (HasBmpExtension(path) || device.peek(2) == QByteArrayView("BM"))) {
+        return detail::ReadBmpFile(path, device);
     }
-    if (file.size() == 0) {
-        throw ImageFileError(path, ImageFileProblem::Empty, QStringLiteral("the file is empty"));
+    if (device.size() == 0) {
+        throw ImageFileError(path, ImageFileProblem::Empty,
+                             fromStream ? QStringLiteral("no data came through the pipe")
+                                        : QStringLiteral("the file is empty"));
     }
-    return ReadOtherFormat(path, file);
+    return ReadOtherFormat(path, device);
+}
+
+QImage LoadCheckedFile(const QString& path) {
+    QFile file;
+    detail::InputKind kind = detail::InputKind::Regular;
+    detail::SystemError error;
+    if (!detail::OpenForReading(path, file, kind, error)) {
+        throw ImageFileError(path, error.problem,
+                             QStringLiteral("cannot open the file (%1)").arg(error.text));
+    }
+    switch (kind) {
+    case detail::InputKind::Folder:
+        throw ImageFileError(path, ImageFileProblem::IsFolder,
+                             QStringLiteral("is a folder, not an image file"));
+    case detail::InputKind::Device:
+        // A device may never end, and has no size to check the picture against.
+        throw ImageFileError(path, ImageFileProblem::NotRegularFile,
+                             QStringLiteral("is a device, not an image file"));
+    case detail::InputKind::Stream: {
+        // A pipe (standard input as /dev/stdin, say) is read to its end first; the picture
+        // is then checked against the size of that data as it would be against a file's.
+        QByteArray bytes = ReadStream(path, file);
+        file.close();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return LoadFrom(path, buffer, true);
+    }
+    case detail::InputKind::Regular:
+        break;
+    }
+    return LoadFrom(path, file, false);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "ImageFile.h"
 
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -40,5 +41,25 @@ void CloseQuietly(NativeHandle file);
 bool MoveOver(const QString& from, const QString& to, SystemError& error);
 
 void RemoveQuietly(const QString& path);
+
+// What a name stands for when a file is read from it.
+enum class InputKind {
+    Regular, // a file
+    Stream,  // a pipe or a socket: data without a size, read until it ends
+    Folder,
+    Device, // a device, which may never end
+};
+
+// Opens `path` for reading into `file` (left closed unless it is Regular or Stream).
+bool OpenForReading(const QString& path, QFile& file, InputKind& kind, SystemError& error);
+
+// What a name stands for when a file is written under it.
+struct TargetInfo {
+    bool exists = false;
+    bool isFolder = false;
+    bool isRegular = false; // where a link leads, for a link
+    QString finalPath;      // the file a save replaces: a link's own target, or the absolute name
+};
+TargetInfo InspectTarget(const QString& path);
 
 } // namespace imageio::detail

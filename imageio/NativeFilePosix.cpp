@@ -1,9 +1,13 @@
 #include "NativeFile.h"
 
+#include "FileNames.h"
+
 #include <QByteArray>
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <system_error>
 
 #include <fcntl.h>
@@ -64,14 +68,14 @@ int Descriptor(NativeHandle file) {
 } // namespace
 
 NativeHandle CreateNewFile(const QString& path, const QString& rightsFrom, SystemError& error) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = NativeFileName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = FromErrno(errno);
         return kNoHandle;
     }
     struct stat existing {};
-    if (::stat(QFile::encodeName(rightsFrom).constData(), &existing) == 0) {
+    if (::stat(NativeFileName(rightsFrom).constData(), &existing) == 0) {
         // Best effort, as for a file written in place: a file we cannot give the rights of the
         // old one still gets the usual ones.
         (void)::fchmod(fd, existing.st_mode & 07777);
@@ -120,8 +124,8 @@ void CloseQuietly(NativeHandle file) {
 }
 
 bool MoveOver(const QString& from, const QString& to, SystemError& error) {
-    const QByteArray target = QFile::encodeName(to);
-    if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0) {
+    const QByteArray target = NativeFileName(to);
+    if (::rename(NativeFileName(from).constData(), target.constData()) != 0) {
         error = FromErrno(errno);
         return false;
     }
@@ -136,7 +140,69 @@ bool MoveOver(const QString& from, const QString& to, SystemError& error) {
 }
 
 void RemoveQuietly(const QString& path) {
-    ::unlink(QFile::encodeName(path).constData());
+    ::unlink(NativeFileName(path).constData());
+}
+
+bool OpenForReading(const QString& path, QFile& file, InputKind& kind, SystemError& error) {
+    const int fd = ::open(NativeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int code = errno;
+        error = FromErrno(code);
+        if (code == ENOENT || code == ENOTDIR) {
+            error.text = QStringLiteral("no such file or directory");
+        } else if (error.problem == ImageFileProblem::WriteFailed) {
+            error.problem = ImageFileProblem::Other;
+        }
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = FromErrno(errno);
+        ::close(fd);
+        return false;
+    }
+    kind = S_ISREG(info.st_mode)                              ? InputKind::Regular
+           : S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? InputKind::Stream
+           : S_ISDIR(info.st_mode)                            ? InputKind::Folder
+                                                              : InputKind::Device;
+    if (kind != InputKind::Regular && kind != InputKind::Stream) {
+        ::close(fd);
+        return true;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        error.problem = ImageFileProblem::Other;
+        error.text = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+TargetInfo InspectTarget(const QString& path) {
+    TargetInfo target;
+    const QByteArray name = NativeFileName(path);
+    struct stat info {};
+    target.exists = ::stat(name.constData(), &info) == 0;
+    target.isFolder = target.exists && S_ISDIR(info.st_mode);
+    target.isRegular = target.exists && S_ISREG(info.st_mode);
+    // Writing through a link replaces the file it points to and keeps the link.
+    if (target.exists) {
+        if (char* resolved = ::realpath(name.constData(), nullptr)) {
+            target.finalPath = FileNameFromNative(QByteArray(resolved));
+            std::free(resolved);
+        }
+    }
+    // Qt's own path functions would pass the name through its lossy conversion.
+    if (target.finalPath.isEmpty()) {
+        target.finalPath = path;
+        if (!path.startsWith(QLatin1Char('/'))) {
+            if (char* folder = ::getcwd(nullptr, 0)) {
+                target.finalPath = FileNameFromNative(QByteArray(folder)) + QLatin1Char('/') + path;
+                std::free(folder);
+            }
+        }
+    }
+    return target;
 }
 
 } // namespace imageio::detail

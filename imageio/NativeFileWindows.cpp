@@ -1,6 +1,7 @@
 #include "NativeFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <windows.h>
 
@@ -138,6 +139,41 @@ bool MoveOver(const QString& from, const QString& to, SystemError& error) {
 
 void RemoveQuietly(const QString& path) {
     DeleteFileW(Wide(QDir::toNativeSeparators(path)));
+}
+
+bool OpenForReading(const QString& path, QFile& file, InputKind& kind, SystemError& error) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        kind = InputKind::Folder;
+        return true;
+    }
+    if (info.exists() && !info.isFile()) {
+        kind = InputKind::Device;
+        return true;
+    }
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error.problem = !info.exists()       ? ImageFileProblem::NotFound
+                        : !info.isReadable() ? ImageFileProblem::PermissionDenied
+                                             : ImageFileProblem::Other;
+        error.text = file.errorString();
+        if (!error.text.isEmpty()) {
+            error.text[0] = error.text[0].toLower();
+        }
+        return false;
+    }
+    kind = InputKind::Regular;
+    return true;
+}
+
+TargetInfo InspectTarget(const QString& path) {
+    const QFileInfo info(path);
+    TargetInfo target;
+    target.exists = info.exists();
+    target.isFolder = info.isDir();
+    target.finalPath = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    target.isRegular = QFileInfo(target.finalPath).isFile();
+    return target;
 }
 
 } // namespace imageio::detail

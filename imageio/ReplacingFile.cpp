@@ -22,20 +22,22 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::create() {
-    const QFileInfo info(target_);
-    if (info.isDir()) {
+    const TargetInfo info = InspectTarget(target_);
+    if (info.isFolder) {
         throw ImageFileError(target_, ImageFileProblem::IsFolder,
                              QStringLiteral("is a folder, not a file"));
     }
     // Writing through a link replaces the file it points to and keeps the link.
-    finalPath_ = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    if (info.exists() && !QFileInfo(finalPath_).isFile()) {
+    finalPath_ = info.finalPath;
+    if (info.exists && !info.isRegular) {
         throw ImageFileError(target_, ImageFileProblem::NotRegularFile,
                              QStringLiteral("is not a regular file (a device, a pipe or the "
                                             "like), so it cannot be replaced"));
     }
-    const QFileInfo final(finalPath_);
-    const QString stem = final.dir().filePath(QStringLiteral(".") + final.fileName());
+    // The new file is a hidden one beside it. (Qt paths use "/" on every system.)
+    const qsizetype folderEnd = finalPath_.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString stem =
+        finalPath_.left(folderEnd) + QStringLiteral(".") + finalPath_.mid(folderEnd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate =
             QStringLiteral("%1.%2.tmp")
