@@ -236,8 +236,7 @@ const std::vector<Command>& Commands() {
         {"match", "IMAGE SET | --set-file FILE IMAGE... [--target X1,Y1,X2,Y2]",
          "count the pixels each deviation text matches", kMatchHelp, RunMatch},
         {"separate",
-         "IMAGE --target X1,Y1,X2,Y2 | --colours FILE [--interval N] [--max-ranges K] "
-         "[--budget N]",
+         "IMAGE --target X1,Y1,X2,Y2 | --colours FILE [--interval N] [--max-ranges K]...",
          "a set that matches the target's colours and nothing outside it", kSeparateHelp,
          RunSeparate},
     };
