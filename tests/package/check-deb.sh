@@ -122,19 +122,30 @@ man_warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z "$root/usr/share/man/man1/zerith
 grep -q '^\.SS match' "$root/usr/share/man/man1/zerith.1" || fail "manual page lacks the commands"
 [[ $("$root/usr/bin/zerith" ps 102030 142A3B) == 122535-020506 ]] || fail "installed zerith"
 
-if [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; then
-    QT_QPA_PLATFORM=xcb "$root/usr/bin/ZerithCalculator" >"$scratch/window.log" 2>&1 &
-    window_pid=$!
+have_display() { [[ -n ${DISPLAY:-} ]] && xdpyinfo >/dev/null 2>&1; }
+
+# Starts `program` on the display, checks that its window appears with the class the desktop
+# entry names, and closes it again.
+check_window() {
+    local program=$1 what=$2 window class
+    QT_QPA_PLATFORM=xcb "$program" >"$scratch/window.log" 2>&1 &
+    local window_pid=$!
     if window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1) &&
         [[ -n $window ]]; then
         class=$(xprop -id "$window" WM_CLASS)
-        echo "$class"
+        echo "$what: $class"
         [[ $class == "WM_CLASS(STRING) = \"ZerithCalculator\", \"$wm_class\"" ]] ||
-            fail "window class: $class (the desktop entry says $wm_class)"
+            fail "$what: window class $class (the desktop entry says $wm_class)"
     else
         cat "$scratch/window.log" >&2
-        fail "the installed window did not appear"
+        fail "$what: the window did not appear"
     fi
+    kill "$window_pid" 2>/dev/null || true
+    wait "$window_pid" 2>/dev/null || true
+}
+
+if have_display; then
+    check_window "$root/usr/bin/ZerithCalculator" "the packaged window"
 else
     echo "no X display: the window class is not checked"
 fi
@@ -150,6 +161,14 @@ desktop-file-validate "$own_entry" >/dev/null || fail "desktop-file-validate of 
 for file in "${expected[@]}"; do
     [[ -f $prefix/${file#usr/} ]] || fail "cmake --install lacks ${file#usr/}"
 done
+# What a menu shows and starts: the entry's icon found in the prefix's hicolor theme, and its
+# Exec line bringing up the window.
+own_icon=$(sed -n 's/^Icon=//p' "$own_entry")
+compgen -G "$prefix/share/icons/hicolor/*/apps/$own_icon.*" >/dev/null ||
+    fail "the prefix's entry names the icon '$own_icon', which its hicolor theme lacks"
+if have_display; then
+    check_window "$own_exec" "the window from the prefix's menu entry"
+fi
 
 if ((failures)); then
     echo "$failures problem(s) with $(basename "$deb")" >&2
