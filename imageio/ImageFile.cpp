@@ -156,8 +156,10 @@ QImage ReadOtherFormat(const QString& path, QIODevice& file) {
                                             "the decoding limits")
                                  .arg(file.size() >> 20));
     }
-    // The decoder reads the very bytes that the structure checks have seen.
-    QByteArray bytes = file.readAll();
+    // The decoder reads the very bytes that the structure checks have seen. The data of a pipe
+    // is in memory already, and is shared rather than copied.
+    const auto* inMemory = qobject_cast<const QBuffer*>(&file);
+    QByteArray bytes = inMemory != nullptr ? inMemory->data() : file.readAll();
     if (bytes.size() != file.size()) {
         throw ImageFileError(path, ImageFileProblem::ReadFailed,
                              QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
