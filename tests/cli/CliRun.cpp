@@ -29,6 +29,9 @@ Result RunZerith(const QStringList& args, const QByteArray& input,
     if (childSetup) {
         process.setChildProcessModifier(childSetup);
     }
+#else
+    // Windows has no fork: a child set-up is for tests that run only on POSIX.
+    (void)childSetup;
 #endif
     process.start(QStringLiteral(ZERITH_BINARY), args);
     if (!process.waitForStarted()) {
