@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     // Image format plugins (JPEG and others) are found through the application object.
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(&DropQtMessage);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = imageio::ProgramArguments(argc, argv);
     int status = 0;
     try {
         status = Run(args);

@@ -1,7 +1,10 @@
 #include "FileNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace imageio {
 namespace {
@@ -50,7 +53,7 @@ qsizetype Utf8Sequence(QByteArrayView bytes) {
 
 QString FileNameFromNative(const QByteArray& name) {
 #ifdef _WIN32
-    return QFile::decodeName(name);
+    return QString::fromUtf8(name);
 #else
     QString text;
     text.reserve(name.size());
@@ -71,7 +74,7 @@ QString FileNameFromNative(const QByteArray& name) {
 
 QByteArray NativeFileName(const QString& name) {
 #ifdef _WIN32
-    return QFile::encodeName(name);
+    return name.toUtf8();
 #else
     QByteArray bytes;
     bytes.reserve(name.size());
@@ -87,6 +90,24 @@ QByteArray NativeFileName(const QString& name) {
     }
     return bytes;
 #endif
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+#ifdef _WIN32
+    // The narrow argv of a Windows program is in the ANSI code page, which turns every character
+    // outside it into "?": a Chinese file name on a Western system could not be named at all.
+    // The program's wide command line has them all.
+    (void)argc;
+    (void)argv;
+    const QStringList wide = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < wide.size(); ++i) {
+        arguments.push_back(wide[i].toStdString());
+    }
+#else
+    arguments.assign(argv + std::min(argc, 1), argv + argc);
+#endif
+    return arguments;
 }
 
 QString DisplayFileName(const QString& name) {

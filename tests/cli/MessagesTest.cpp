@@ -41,6 +41,8 @@ struct HostileRun {
     std::string input;
     int exitCode;
     std::string firstLine; // of standard error
+    // The line goes on with the system's own words for why, which differ between systems.
+    bool systemReasonFollows = false;
 };
 
 void PrintTo(const HostileRun& run, std::ostream* os) {
@@ -54,12 +56,33 @@ TEST_P(HostileInput, IsShownShortAndEscapedInOneWholeMessage) {
     const Result result = RunZerith(Args(run.args), QByteArray::fromStdString(run.input));
     EXPECT_EQ(result.exitCode, run.exitCode) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), run.firstLine);
+    const std::string firstLine = result.err.substr(0, result.err.find('\n'));
+    if (run.systemReasonFollows) {
+        EXPECT_EQ(firstLine.substr(0, run.firstLine.size()), run.firstLine);
+        EXPECT_TRUE(firstLine.ends_with(')')) << firstLine;
+    } else {
+        EXPECT_EQ(firstLine, run.firstLine);
+    }
     ExpectPrintable(result.err);
     EXPECT_LT(result.err.size(), 400u);
 }
 
 const std::string kColourHint = " (a colour is six hex digits, like 1E90FF)";
+
+HostileRun ControlCodesInAFileNameRun() {
+    HostileRun run{"ControlCodesInAFileName",
+                   {"harvest", "no\x1B[31m\x08.png"},
+                   "",
+                   1,
+                   "zerith harvest: no\\x1B[31m\\x08.png: cannot open the file ("};
+#ifdef _WIN32
+    // Such a name is not a valid one at all on Windows, which says so in its own words.
+    run.systemReasonFollows = true;
+#else
+    run.firstLine += "no such file or directory)";
+#endif
+    return run;
+}
 
 HostileRun HugeTokenRun() {
     const std::string unit = "\x1B[31m\x07";
@@ -124,20 +147,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    2,
                    "zerith: unknown command \"\\x1B]0;title\\x07\""},
+        // Long, yet within the 32767 characters of a Windows command line.
         HostileRun{"LongArgument",
-                   {"segments", "--order", std::string(100000, 'x'), "000000"},
+                   {"segments", "--order", std::string(30000, 'x'), "000000"},
                    "",
                    2,
                    "zerith segments: bad order \"" + std::string(40, 'x') +
-                       "\"... (100000 bytes in all) (expected asc, desc or given)"},
+                       "\"... (30000 bytes in all) (expected asc, desc or given)"},
         // A few megabytes with control characters all through it.
-        HugeTokenRun(),
-        HostileRun{"ControlCodesInAFileName",
-                   {"harvest", "no\x1B[31m\x08.png"},
-                   "",
-                   1,
-                   "zerith harvest: no\\x1B[31m\\x08.png: cannot open the file (no such file or "
-                   "directory)"},
+        HugeTokenRun(), ControlCodesInAFileNameRun(),
         HostileRun{"ControlCodesInASetFileName",
                    {"match", "--set-file", "no\x1B[31m\x08.txt", "a.png"},
                    "",

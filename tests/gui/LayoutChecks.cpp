@@ -24,7 +24,7 @@ struct IntendedOverlap {
 };
 constexpr IntendedOverlap Intended[] = {{"lbl5", "edtrgb"}};
 
-bool IsIntended(const QWidget& first, const QWidget& second) {
+bool IsIntended(const QWidget& first, const QWidget& second, CaptionText captionText) {
     for (const IntendedOverlap& overlap : Intended) {
         const QWidget* label = nullptr;
         const QWidget* neighbour = nullptr;
@@ -37,6 +37,8 @@ bool IsIntended(const QWidget& first, const QWidget& second) {
             label = &second;
             neighbour = &first;
         }
+        if (label != nullptr && captionText == CaptionText::NotMeasured)
+            return true;
         if (const auto* caption = qobject_cast<const QLabel*>(label)) {
             const int textEnd =
                 caption->x() + caption->fontMetrics().horizontalAdvance(caption->text());
@@ -80,7 +82,7 @@ QString Size(QSize size) {
 
 } // namespace
 
-QStringList OverlappingControls(const TFormMain& window) {
+QStringList OverlappingControls(const TFormMain& window, CaptionText captionText) {
     QList<const QWidget*> containers = {&window};
     for (const QGroupBox* group : window.findChildren<QGroupBox*>())
         containers << group;
@@ -90,7 +92,7 @@ QStringList OverlappingControls(const TFormMain& window) {
         for (qsizetype i = 0; i < placed.size(); ++i) {
             for (qsizetype j = i + 1; j < placed.size(); ++j) {
                 if (placed[i]->geometry().intersects(placed[j]->geometry()) &&
-                    !IsIntended(*placed[i], *placed[j]))
+                    !IsIntended(*placed[i], *placed[j], captionText))
                     overlapping << QStringLiteral("%1: %2 / %3")
                                        .arg(container->objectName(), placed[i]->objectName(),
                                             placed[j]->objectName());

@@ -11,9 +11,14 @@ namespace platform {
 class FakePlatform;
 }
 
+// Whether the one overlap the layout allows is also checked against its caption's text, which
+// says something only with the fonts the layout is drawn for.
+enum class CaptionText { Measured, NotMeasured };
+
 // The pairs of visible controls that share pixels while lying side by side in one container:
 // the window itself and each of its group boxes. Each pair reads "grp2: lblhits / btn13".
-QStringList OverlappingControls(const TFormMain& window);
+QStringList OverlappingControls(const TFormMain& window,
+                                CaptionText captionText = CaptionText::Measured);
 
 // Brings the window into the state with the longest read-outs it can show: a 4K picture (3840 x
 // 2160) captured from a monitor far left of and above the primary one (both corners at negative

@@ -213,6 +213,17 @@ void MainLayoutTest::window() {
     QCOMPARE(form->lvys->horizontalHeader()->sectionSize(1), 60);
 }
 
+// Whether the fonts the layout is drawn for are there: on Windows Tahoma with SimSun for its
+// Chinese glyphs; elsewhere the sans font the build installs.
+static bool HasLayoutFonts() {
+#ifdef Q_OS_WIN
+    return QFontDatabase::hasFamily(QStringLiteral("Tahoma")) &&
+           QFontDatabase::hasFamily(QStringLiteral("SimSun"));
+#else
+    return true;
+#endif
+}
+
 // What a person would see as a cut caption: a caption wider (or, wrapped, taller) than the
 // space its control gives it, with the font the window actually uses.
 // On Windows the layout is drawn for Tahoma, whose Chinese glyphs come from SimSun; every
@@ -220,11 +231,8 @@ void MainLayoutTest::window() {
 // draws with stand-in fonts of other widths, which say nothing about what a Windows user sees:
 // the check is skipped there. Elsewhere it runs with the sans font the build installs.
 void MainLayoutTest::captionsFitTheirControls() {
-#ifdef Q_OS_WIN
-    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma")) ||
-        !QFontDatabase::hasFamily(QStringLiteral("SimSun")))
+    if (!HasLayoutFonts())
         QSKIP("Tahoma or SimSun is not installed (wine ships neither)");
-#endif
     QVERIFY(ShowActive(*form));
     const QStringList cut = CaptionsThatDoNotFit(*form);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
@@ -250,18 +258,17 @@ void MainLayoutTest::noControlCoversAnother_data() {
 // and each read-out must have room for the longest text it shows.
 void MainLayoutTest::noControlCoversAnother() {
     QFETCH(bool, withTarget);
+    // Texts are measured with the layout's fonts only, as in captionsFitTheirControls.
+    const bool layoutFonts = HasLayoutFonts();
+    const CaptionText captionText = layoutFonts ? CaptionText::Measured : CaptionText::NotMeasured;
     QVERIFY(ShowActive(*form));
-    const QStringList atStart = OverlappingControls(*form);
+    const QStringList atStart = OverlappingControls(*form, captionText);
     QVERIFY2(atStart.isEmpty(), qPrintable(atStart.join(QStringLiteral(", "))));
     ShowLongestReadouts(*form, desktop, withTarget);
-    const QStringList overlapping = OverlappingControls(*form);
+    const QStringList overlapping = OverlappingControls(*form, captionText);
     QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral(", "))));
-#ifdef Q_OS_WIN
-    // Measured with the layout's fonts only, as in captionsFitTheirControls.
-    if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma")) ||
-        !QFontDatabase::hasFamily(QStringLiteral("SimSun")))
+    if (!layoutFonts)
         QSKIP("Tahoma or SimSun is not installed (wine ships neither)");
-#endif
     const QStringList cut = ReadoutsThatDoNotFit(*form);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }

@@ -79,8 +79,11 @@ QStringList Zerith(const QStringList& args) {
     if (process.exitCode() != 0)
         return {QStringLiteral("zerith exited with %1: %2")
                     .arg(process.exitCode())
-                    .arg(QString::fromLocal8Bit(process.readAllStandardError()))};
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+                    .arg(QString::fromUtf8(process.readAllStandardError()))};
+    // Lines end in CR LF on Windows.
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .remove(u'\r')
+        .split(u'\n', Qt::SkipEmptyParts);
 }
 
 // The number after `name` on the line "name N" of the tool's figures; -1 when missing.

@@ -2,6 +2,7 @@
 
 #include "FileNames.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@ TEST(FileNames, Utf8NamesAreTheirCharacters) {
     for (const char* name : {"picture.png", "/tmp/截图 1.png", "é\xF0\x9F\x98\x80.bmp", ""}) {
         EXPECT_EQ(FileNameFromNative(name), QString::fromUtf8(name)) << name;
         EXPECT_EQ(NativeFileName(QString::fromUtf8(name)), QByteArray(name)) << name;
-        EXPECT_EQ(DisplayFileName(QString::fromUtf8(name)), QString::fromUtf8(name)) << name;
+        EXPECT_EQ(DisplayFileName(QString::fromUtf8(name)),
+                  QDir::toNativeSeparators(QString::fromUtf8(name)))
+            << name;
     }
 }
 
