@@ -34,8 +34,14 @@ Result RunZerith(const QStringList& args, const QByteArray& input,
     (void)childSetup;
 #endif
     process.start(QStringLiteral(ZERITH_BINARY), args);
+    // Under wine a process start now and then fails at once while many others are starting;
+    // that says nothing about the program, so it is tried once more.
+    if (!process.waitForStarted() && process.error() == QProcess::FailedToStart) {
+        process.start(QStringLiteral(ZERITH_BINARY), args);
+    }
     if (!process.waitForStarted()) {
-        ADD_FAILURE() << "cannot start " << ZERITH_BINARY;
+        ADD_FAILURE() << "cannot start " << ZERITH_BINARY << ": "
+                      << process.errorString().toStdString();
         return {};
     }
     process.write(input);
