@@ -3,6 +3,7 @@
 #include "WrapButton.h"
 #include "frmMain.h"
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,6 +48,18 @@ void UseSystemFontsOffscreen() {
                 QDir::fromNativeSeparators(root + QStringLiteral("\\Fonts")).toUtf8());
     }
 #endif
+}
+
+QStringList DeviationRows(const TFormMain& window) {
+    const QAbstractItemModel* model = window.lvps->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells.join(u' ');
+    }
+    return rows;
 }
 
 QStringList CaptionsThatDoNotFit(const TFormMain& window) {

@@ -45,6 +45,10 @@ bool ShowActive(QWidget& window);
 // labels, group titles and the lines of the about box's memo.
 QStringList CaptionsThatDoNotFit(const TFormMain& window);
 
+// Each row of the deviation list as it reads, its cells joined by blanks: "caption hits", or
+// "caption hits false-hits" with a target.
+QStringList DeviationRows(const TFormMain& window);
+
 // Lets Qt's offscreen platform find the fonts installed on the system (call before the
 // application object exists).
 void UseSystemFontsOffscreen();

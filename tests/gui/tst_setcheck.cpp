@@ -78,18 +78,7 @@ class SetCheckTest : public QObject {
             rows << QString::fromStdString(text);
         return rows;
     }
-    // Each row as "caption hits" or "caption hits false-hits".
-    QStringList hitColumns() const {
-        const QAbstractItemModel* model = form->lvps->model();
-        QStringList rows;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->index(r, c).data().toString();
-            rows << cells.join(u' ');
-        }
-        return rows;
-    }
+    QStringList hitColumns() const { return DeviationRows(*form); }
     QString total() const { return form->findChild<QLabel*>(QStringLiteral("lblhits"))->text(); }
     QAction* action(const char* name) const {
         QAction* found = form->findChild<QAction*>(QString::fromLatin1(name));

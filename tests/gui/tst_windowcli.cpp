@@ -124,18 +124,7 @@ class WindowAndCliTest : public QObject {
         QTest::keyClick(form->lvps, Qt::Key_V, Qt::ControlModifier);
     }
 
-    // Each row of the deviation list as it reads: "caption hits" or "caption hits false-hits".
-    QStringList rows() const {
-        const QAbstractItemModel* model = form->lvps->model();
-        QStringList rows;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->index(r, c).data().toString();
-            rows << cells.join(u' ');
-        }
-        return rows;
-    }
+    QStringList rows() const { return DeviationRows(*form); }
     QStringList checkedCaptions() const {
         QStringList captions;
         for (const auto& row : form->deviationList().rows())
