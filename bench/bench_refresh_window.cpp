@@ -1,7 +1,9 @@
 // The refresh of the binarization preview as the user sees it, on a 4K picture with 16 checked
 // deviation texts: the match image, the hits of every row and the checked set's total, shown
 // in the window (target: under 100 ms), without and with a target (false matches in red), on
-// Qt's offscreen platform.
+// Qt's offscreen platform. And "排除背景" as the user sees it: a 200 x 100 button on the same
+// picture as the target, its set computed, put into the list and shown with its match image
+// and hits (target: under a second).
 
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
@@ -67,6 +69,55 @@ void BM_RefreshPreviewAndHits(benchmark::State& state) {
     form.reset();
     setPrompts(nullptr);
 }
+// The capture-like picture with a 200 x 100 button on it: a face shaded in 100 steps between
+// two colours, a darker border, a few pixels of text in a colour found elsewhere too.
+QImage ScreenWithButton(QRect button) {
+    QImage image = Capture();
+    for (int y = button.top(); y <= button.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = button.left(); x <= button.right(); ++x) {
+            const bool border = x == button.left() || x == button.right() || y == button.top() ||
+                                y == button.bottom();
+            const int step = (y - button.top()) * 100 / button.height();
+            line[x] = border ? qRgb(0x30, 0x50, 0x90) : qRgb(0x40 + step, 0x80 + step / 2, 0xE0);
+        }
+        if (y > button.top() + 40 && y < button.top() + 60)
+            for (int x = button.left() + 60; x < button.left() + 140; x += 3)
+                line[x] = qRgb(0xFF, 0xFF, 0xFF);
+    }
+    return image;
+}
+
+void BM_ExcludeBackground(benchmark::State& state) {
+    QuietPrompts answers;
+    setPrompts(&answers);
+    platform::FakePlatform desktop;
+    auto form = std::make_unique<TFormMain>(desktop);
+    form->tmr1->stop();
+    form->show();
+    const QRect button(1000, 400, 200, 100);
+    form->imgpreview->setPicture(ScreenWithButton(button));
+    QCoreApplication::processEvents();
+
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->deviationList().clear();
+        form->target().set(button);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        form->ExcludeBackgroundClick();
+        form->img2->repaint();
+        form->lvps->viewport()->repaint();
+        QCoreApplication::processEvents();
+        rows = static_cast<std::size_t>(form->lvps->model()->rowCount());
+    }
+    state.counters["ranges"] = static_cast<double>(rows);
+    form.reset();
+    setPrompts(nullptr);
+}
+BENCHMARK(BM_ExcludeBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_RefreshPreviewAndHits)
     ->ArgName("target")
     ->Arg(0)
