@@ -14,6 +14,8 @@ QVariant DeviationListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::ToolTipRole)
+        return hitsToolTip(row.caption);
     if (index.column() == CaptionColumn) {
         switch (role) {
         case Qt::DisplayRole:
@@ -34,6 +36,20 @@ QVariant DeviationListModel::data(const QModelIndex& index, int role) const {
         return {};
     return QString::number(index.column() == HitsColumn ? found->second.inside
                                                         : found->second.outside);
+}
+
+// The list is narrow: with a target, the false matches lie beyond its right edge. Each row's
+// tooltip gives all its figures wherever the mouse is on it.
+QVariant DeviationListModel::hitsToolTip(const std::string& caption) const {
+    const auto found = hits_.find(caption);
+    if (found == hits_.end())
+        return {};
+    if (!split_)
+        return tr("%1：命中 %2").arg(QString::fromStdString(caption)).arg(found->second.inside);
+    return tr("%1：目标内命中 %2，误匹配 %3")
+        .arg(QString::fromStdString(caption))
+        .arg(found->second.inside)
+        .arg(found->second.outside);
 }
 
 bool DeviationListModel::setData(const QModelIndex& index, const QVariant& value, int role) {

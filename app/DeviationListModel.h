@@ -53,6 +53,8 @@ public:
     bool splitByTarget() const { return split_; }
 
 private:
+    QVariant hitsToolTip(const std::string& caption) const;
+
     std::vector<Row> rows_;
     std::unordered_map<std::string, Hits> hits_;
     bool split_ = false;

@@ -49,6 +49,14 @@ to %2</translation>
         <source>误匹配</source>
         <translation>Outside</translation>
     </message>
+    <message>
+        <source>%1：命中 %2</source>
+        <translation>%1: %2 hits</translation>
+    </message>
+    <message>
+        <source>%1：目标内命中 %2，误匹配 %3</source>
+        <translation>%1: %2 hits in the target, %3 outside</translation>
+    </message>
 </context>
 <context>
     <name>HarvestPicture</name>

@@ -278,12 +278,20 @@ private slots:
                  QStringLiteral("误匹配"));
         QCOMPARE(hitColumns(), (QStringList{"FF0000-000000 2 1", "0000FF-000000 1 1"}));
         QCOMPARE(total(), QStringLiteral("目标内：3\n误匹配：2"));
+        // The false matches lie beyond the narrow list's edge: each row's tooltip has them too,
+        // over any of its cells.
+        const QAbstractItemModel* model = form->lvps->model();
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(model->index(1, column).data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("0000FF-000000：目标内命中 1，误匹配 1"));
 
         // Cleared, the preview is black and white again at once.
         action("actClearTarget")->trigger();
         QCOMPARE(Pattern(form->img2->picture()), (QStringList{"WWWWWB", "BBBBBB"}));
         QCOMPARE(form->lvps->model()->columnCount(), 2);
         QCOMPARE(total(), QStringLiteral("命中：5"));
+        QCOMPARE(model->index(0, 1).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("FF0000-000000：命中 3"));
     }
 
     void markingTheTargetRedrawsAPreviewOnShow() {
