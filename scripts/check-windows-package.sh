@@ -29,6 +29,18 @@ unzip -q "$zip" -d "$work/folder"
 folder=$(find "$work/folder" -mindepth 1 -maxdepth 1 -type d)
 [[ -f $folder/ZerithCalculator.exe && -f $folder/zerith.exe ]] || fail "no programs in $zip"
 
+# What Explorer shows of each program: its icon, and its version in the file's properties.
+version=$(basename "$zip" | sed -n 's/^ZerithCalculator-\(.*\)-windows-x64\.zip$/\1/p')
+[[ -n $version ]] || fail "no version in the name $(basename "$zip")"
+for program in ZerithCalculator.exe zerith.exe; do
+    icons=$(LC_ALL=C wrestool -l --type=14 "$folder/$program" || true)
+    [[ $icons == *group_icon* ]] || fail "$program has no icon"
+    strings=$(LC_ALL=C wrestool -x --raw --type=16 "$folder/$program" | iconv -f UTF-16LE -t UTF-8 2>/dev/null |
+        tr -d '\0' || true)
+    [[ $strings == *"$version"* && $strings == *"Zerith偏色计算器"* && $strings == *"$program"* ]] ||
+        fail "$program has no version resource for $version"
+done
+
 # A new prefix, made without asking anything (no Mono or Gecko downloads).
 wine wineboot -i >/dev/null 2>&1
 wineserver -w

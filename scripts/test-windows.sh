@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 packages=(
     cmake ninja-build pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools
     mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix googletest
-    wine wine64 xvfb xauth x11-utils xdotool imagemagick zip unzip
+    wine wine64 xvfb xauth x11-utils xdotool imagemagick zip unzip icoutils
 )
 sudo=()
 ((EUID == 0)) || sudo=(sudo)
