@@ -41,6 +41,7 @@
 //   Deviation/LuminanceOrder the stable luminance sort that precedes the segmented walk.
 
 #include "DeviationSet.h"
+#include "RatioReporter.h"
 #include "colour.h"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +53,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,40 +81,31 @@ const Image& testImage() {
     return image;
 }
 
+// `count` random ranges near the picture's colours (blue small, as in the picture), some of
+// them overlapping; the same ones on every run.
+std::vector<TColorFw> randomRanges(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> centre(0, 255);
+    std::uniform_int_distribution<int> deviation(0, 24);
+    std::vector<TColorFw> result;
+    for (int k = 0; k < count; ++k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02X%02X%02X-%02X%02X%02X", centre(random),
+                      centre(random), centre(random) / 16, deviation(random), deviation(random),
+                      deviation(random) / 4);
+        result.push_back(DeviationToColorFw(text));
+    }
+    return result;
+}
+
 const std::vector<TColorFw>& sixteenRanges() {
-    static const std::vector<TColorFw> ranges = [] {
-        std::mt19937 random(16);
-        std::uniform_int_distribution<int> centre(0, 255);
-        std::uniform_int_distribution<int> deviation(0, 24);
-        std::vector<TColorFw> result;
-        for (int k = 0; k < 16; ++k) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%02X%02X%02X-%02X%02X%02X", centre(random),
-                          centre(random), centre(random) / 16, deviation(random), deviation(random),
-                          deviation(random) / 4);
-            result.push_back(DeviationToColorFw(text));
-        }
-        return result;
-    }();
+    static const std::vector<TColorFw> ranges = randomRanges(16, 16);
     return ranges;
 }
 
-// 64 ranges of the same kind, some of them overlapping.
+// Beyond the vector loop's 32.
 const std::vector<TColorFw>& sixtyFourRanges() {
-    static const std::vector<TColorFw> ranges = [] {
-        std::mt19937 random(64);
-        std::uniform_int_distribution<int> centre(0, 255);
-        std::uniform_int_distribution<int> deviation(0, 24);
-        std::vector<TColorFw> result;
-        for (int k = 0; k < 64; ++k) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%02X%02X%02X-%02X%02X%02X", centre(random),
-                          centre(random), centre(random) / 16, deviation(random), deviation(random),
-                          deviation(random) / 4);
-            result.push_back(DeviationToColorFw(text));
-        }
-        return result;
-    }();
+    static const std::vector<TColorFw> ranges = randomRanges(64, 64);
     return ranges;
 }
 
@@ -377,87 +368,28 @@ BENCHMARK(calcMultiSegmentPs)
 BENCHMARK(sortByLuminance)->Name("Deviation/LuminanceOrder")->Unit(benchmark::kMillisecond);
 
 // Shows the usual console table and, at the end, the ratios the targets are stated in.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0) {
-                continue;
-            }
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty()) {
-                name += "/" + run.run_name.args;
-            }
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            // Single runs count as they come; with repetitions reported as aggregates only,
-            // the medians stand in for them.
-            std::map<std::string, double>* table = nullptr;
-            if (run.run_type == Run::RT_Iteration) {
-                table = &seconds_;
-            } else if (run.aggregate_name == "median") {
-                table = &medians_;
-            } else {
-                continue;
-            }
-            auto [entry, added] = table->try_emplace(name, seconds);
-            if (!added) {
-                entry->second = std::min(entry->second, seconds);
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (seconds_.empty()) {
-            seconds_ = medians_;
-        }
+class ColourReporter : public bench::RatioReporter {
+protected:
+    void Summary() override {
         std::printf("\nRatios (real time; best repetition, or the medians):\n");
-        ratio("Binarize/BinarizeBitmap16/1", "Copy/memcpy", "<= 3");
-        ratio("Binarize/BinarizeBitmap16/all", "Copy/memcpy", "<= 1.5");
-        ratio("Binarize/naive16", "Binarize/BinarizeBitmap16/1", ">= 10");
-        ratio("Binarize/BinarizeBitmap16/portable", "Copy/memcpy", "");
-        ratio("Binarize/opencv16", "Binarize/BinarizeBitmap16/1", "");
-        ratio("Count/CountMatches64/1", "Count/BinarizeBitmap64/1", "<= 1");
-        ratio("Count/CountMatches64/0", "Count/BinarizeBitmap64/0", "<= 1");
-        ratio("Count/CountMatchesByTarget64", "Count/BinarizeBitmap64/0", "");
-        ratio("Harvest/HarvestColors", "Harvest/rowOrderBitmap", "<= 1.5");
-        limit("Deviation/CalcListPs", 0.1);
-        limit("Deviation/CalcMultiSegmentPs/0", 0.1);
-        limit("Deviation/CalcMultiSegmentPs/30", 0.1);
+        Ratio("Binarize/BinarizeBitmap16/1", "Copy/memcpy", "<= 3");
+        Ratio("Binarize/BinarizeBitmap16/all", "Copy/memcpy", "<= 1.5");
+        Ratio("Binarize/naive16", "Binarize/BinarizeBitmap16/1", ">= 10");
+        Ratio("Binarize/BinarizeBitmap16/portable", "Copy/memcpy");
+        Ratio("Binarize/opencv16", "Binarize/BinarizeBitmap16/1");
+        Ratio("Count/CountMatches64/1", "Count/BinarizeBitmap64/1", "<= 1");
+        Ratio("Count/CountMatches64/0", "Count/BinarizeBitmap64/0", "<= 1");
+        Ratio("Count/CountMatchesByTarget64", "Count/BinarizeBitmap64/0");
+        Ratio("Harvest/HarvestColors", "Harvest/rowOrderBitmap", "<= 1.5");
+        Limit("Deviation/CalcListPs", 0.1);
+        Limit("Deviation/CalcMultiSegmentPs/0", 0.1);
+        Limit("Deviation/CalcMultiSegmentPs/30", 0.1);
     }
-
-private:
-    void ratio(const char* name, const char* base, const char* target) {
-        const auto a = seconds_.find(name);
-        const auto b = seconds_.find(base);
-        if (a == seconds_.end() || b == seconds_.end()) {
-            return;
-        }
-        std::printf("  %-34s / %-27s = %6.2f   %s%s\n", name, base, a->second / b->second,
-                    *target ? "target " : "", target);
-    }
-    void limit(const char* name, double seconds) {
-        const auto a = seconds_.find(name);
-        if (a == seconds_.end()) {
-            return;
-        }
-        std::printf("  %-64s %8.2f ms   target < %.0f ms\n", name, a->second * 1e3, seconds * 1e3);
-    }
-
-    std::map<std::string, double> seconds_;
-    std::map<std::string, double> medians_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    ColourReporter reporter;
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -26,6 +26,7 @@
 //   Binarize/BinarizeBitmap/1    the match image of the picture for that set, one thread.
 //   Binarize/BinarizeBitmap/all  the same on every hardware thread.
 
+#include "RatioReporter.h"
 #include "Separate.h"
 #include "colour.h"
 
@@ -33,7 +34,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -217,25 +217,9 @@ BENCHMARK(binarizeOnAllThreads)
     ->UseRealTime();
 
 // The usual console table, then the picture's figures and the ratios the target is read from.
-class SeparateReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations == 0 ||
-                (run.run_type != Run::RT_Iteration && run.aggregate_name != "median")) {
-                continue;
-            }
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            auto [entry, added] = seconds_.try_emplace(run.run_name.function_name, seconds);
-            if (!added) {
-                entry->second = std::min(entry->second, seconds);
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+class SeparateReporter : public bench::RatioReporter {
+protected:
+    void Summary() override {
         const Separation& result = separation();
         std::printf("\nPicture: %zu colours in the target, %zu outside\n",
                     regionColours().inside.size(), regionColours().outside.size());
@@ -246,33 +230,15 @@ public:
                     static_cast<unsigned long long>(result.targetPixelsCovered),
                     result.sharedColours.size(),
                     static_cast<unsigned long long>(result.backgroundPixelsMatched));
-        const auto whole = seconds_.find("Separate/SeparateRegion");
-        if (whole != seconds_.end()) {
-            std::printf("  %-40s %8.2f ms   target < 200 ms\n", "Separate/SeparateRegion",
-                        whole->second * 1e3);
-            for (const char* base : {"Binarize/BinarizeBitmap/1", "Binarize/BinarizeBitmap/all"}) {
-                const auto b = seconds_.find(base);
-                if (b != seconds_.end()) {
-                    std::printf("  %-40s / %-28s = %6.2f\n", "Separate/SeparateRegion", base,
-                                whole->second / b->second);
-                }
-            }
-        }
+        Limit("Separate/SeparateRegion", 0.2);
+        Ratio("Separate/SeparateRegion", "Binarize/BinarizeBitmap/1");
+        Ratio("Separate/SeparateRegion", "Binarize/BinarizeBitmap/all");
     }
-
-private:
-    std::map<std::string, double> seconds_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     SeparateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, reporter);
 }
