@@ -4,10 +4,34 @@
 
 #include "frmCatchScreenShow.h"
 
+#include <QImage>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+
+// A 640 x 480 screen whose every pixel tells where it is: red the column, green the row (each
+// modulo 256), blue a mix of both.
+inline QImage StripesScreen() {
+    QImage img(640, 480, QImage::Format_RGB888);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF));
+    return img;
+}
+
+// Drags a selection on the overlay from `from` to `to` and accepts it with a double-click
+// there, as a user does.
+inline void SelectAndAccept(QWidget& overlay, QPoint from, QPoint to) {
+    QTest::mouseMove(&overlay, from);
+    QTest::mousePress(&overlay, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&overlay, to);
+    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, to);
+    QTest::mouseClick(&overlay, Qt::LeftButton, {}, to);
+    QTest::mouseDClick(&overlay, Qt::LeftButton, {}, to);
+    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, to);
+}
 
 class CaptureDriver {
 public:

@@ -24,28 +24,10 @@ public:
     static inline int goneBeforeItsWindow = 0;
 };
 
-QImage stripesScreen() {
-    QImage img(640, 480, QImage::Format_RGB888);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF));
-    return img;
-}
-
 QImage oldPicture() {
     QImage img(30, 20, QImage::Format_RGB888);
     img.fill(QColor(0x11, 0x22, 0x33));
     return img;
-}
-
-void selectAndAccept(QWidget& overlay, QPoint from, QPoint to) {
-    QTest::mouseMove(&overlay, from);
-    QTest::mousePress(&overlay, Qt::LeftButton, {}, from);
-    QTest::mouseMove(&overlay, to);
-    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, to);
-    QTest::mouseClick(&overlay, Qt::LeftButton, {}, to);
-    QTest::mouseDClick(&overlay, Qt::LeftButton, {}, to);
-    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, to);
 }
 
 } // namespace
@@ -58,7 +40,7 @@ private slots:
         // what that one made may still stand: window first, then its desktop.
         cleanup();
         desktop = std::make_unique<CheckedDesktop>();
-        desktop->screen = stripesScreen();
+        desktop->screen = StripesScreen();
         form = std::make_unique<TFormMain>(*desktop);
         QVERIFY(ShowActive(*form));
         form->imgpreview->setPicture(oldPicture());
@@ -79,7 +61,7 @@ private slots:
 
     void buttonCaptureFillsThePreviewWhileTheWindowIsAway() {
         driver.arm([](TUCatchScreenShow& overlay) {
-            selectAndAccept(overlay, QPoint(120, 80), QPoint(100, 50));
+            SelectAndAccept(overlay, QPoint(120, 80), QPoint(100, 50));
         });
         QTest::mouseClick(form->btn1, Qt::LeftButton);
         QVERIFY(driver.ran);
@@ -137,7 +119,7 @@ private slots:
         // The next capture works once the screen can be read again.
         desktop->failScreenReads = false;
         driver.arm([](TUCatchScreenShow& overlay) {
-            selectAndAccept(overlay, QPoint(1, 1), QPoint(6, 6));
+            SelectAndAccept(overlay, QPoint(1, 1), QPoint(6, 6));
         });
         form->btn1Click();
         QCOMPARE(form->imgpreview->picture(), desktop->screen.copy(1, 1, 5, 5));
@@ -147,7 +129,7 @@ private slots:
     // of and above it has negative positions.
     void aSelectionOnAMonitorLeftOfAndAboveThePrimaryOne() {
         desktop->screenOrigin = QPoint(-320, -100);
-        desktop->screen = stripesScreen().copy(0, 0, 960, 580);
+        desktop->screen = StripesScreen().copy(0, 0, 960, 580);
         desktop->monitors = {QRect(0, 0, 640, 480), QRect(-320, -100, 320, 240)};
         QRect screenRect;
         int windows = 0;
@@ -158,7 +140,7 @@ private slots:
             QWidget* second = overlay.monitorWindows().back();
             QCOMPARE(second->geometry(), QRect(-320, -100, 320, 240));
             // The pane's (10, 20) is the desktop's (-310, -80).
-            selectAndAccept(*second, QPoint(30, 40), QPoint(10, 20));
+            SelectAndAccept(*second, QPoint(30, 40), QPoint(10, 20));
             screenRect = overlay.resultScreenRect();
         });
         form->btn1Click();

@@ -14,34 +14,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QImage stripesScreen() {
-    QImage img(640, 480, QImage::Format_RGB888);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            img.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF));
-    return img;
-}
-
-void selectAndAccept(TUCatchScreenShow& overlay, QPoint from, QPoint to) {
-    QTest::mouseMove(&overlay, from);
-    QTest::mousePress(&overlay, Qt::LeftButton, {}, from);
-    QTest::mouseMove(&overlay, to);
-    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, to);
-    QTest::mouseClick(&overlay, Qt::LeftButton, {}, to);
-    QTest::mouseDClick(&overlay, Qt::LeftButton, {}, to);
-    QTest::mouseRelease(&overlay, Qt::LeftButton, {}, to);
-}
-
-} // namespace
-
 class CoordinatesTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
         desktop = std::make_unique<platform::FakePlatform>();
-        desktop->screen = stripesScreen();
+        desktop->screen = StripesScreen();
         form = std::make_unique<TFormMain>(*desktop);
         QVERIFY(ShowActive(*form));
         driver.mainWindow = form.get();
@@ -131,7 +109,7 @@ private slots:
 
 private:
     void capture(QPoint from, QPoint to) {
-        driver.arm([&](TUCatchScreenShow& overlay) { selectAndAccept(overlay, from, to); });
+        driver.arm([&](TUCatchScreenShow& overlay) { SelectAndAccept(overlay, from, to); });
         form->btn1Click();
         QVERIFY(driver.ran);
         QVERIFY(!driver.leftOpen);
