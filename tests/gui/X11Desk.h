@@ -81,3 +81,19 @@ inline bool MovePointer(QPoint to) {
     }
     return false;
 }
+
+// Drags with mouse button `button` (1 left, 3 right) from `from` to `to` through the real
+// pointer, then waits long enough that the next click does not pair with the drag's press.
+inline void DragWithButton(int button, QPoint from, QPoint to) {
+    const QString b = QString::number(button);
+    QVERIFY(MovePointer(from));
+    QVERIFY(Xdotool({"mousedown", b}));
+    QVERIFY(MovePointer((from + to) / 2));
+    QVERIFY(MovePointer(to));
+    QVERIFY(Xdotool({"mouseup", b}));
+    QTest::qWait(600);
+}
+
+inline void DoubleClick(int button) {
+    QVERIFY(Xdotool({"click", "--repeat", "2", "--delay", "80", QString::number(button)}));
+}

@@ -119,9 +119,9 @@ private slots:
         QVERIFY(distinctColours(expected) > 100);
         driver.arm([&](TUCatchScreenShow& overlay) {
             QTRY_VERIFY(overlay.hasKeyboard());
-            dragWithButton(1, wanted.topLeft(), wanted.bottomRight() + QPoint(1, 1));
+            DragWithButton(1, wanted.topLeft(), wanted.bottomRight() + QPoint(1, 1));
             QTRY_COMPARE(overlay.selectionState().SelectState, SelectPhase::Selected);
-            doubleClick(1);
+            DoubleClick(1);
             QTRY_VERIFY(!overlay.isVisible());
         });
         QVERIFY(Xdotool({"key", "ctrl+q"}));
@@ -146,20 +146,6 @@ private slots:
     }
 
 private:
-    static void dragWithButton(int button, QPoint from, QPoint to) {
-        const QString b = QString::number(button);
-        QVERIFY(MovePointer(from));
-        QVERIFY(Xdotool({"mousedown", b}));
-        QVERIFY(MovePointer((from + to) / 2));
-        QVERIFY(MovePointer(to));
-        QVERIFY(Xdotool({"mouseup", b}));
-        // Long enough after the drag's press that the next click does not pair with it.
-        QTest::qWait(600);
-    }
-    static void doubleClick(int button) {
-        QVERIFY(Xdotool({"click", "--repeat", "2", "--delay", "80", QString::number(button)}));
-    }
-
     std::unique_ptr<platform::Platform> desktop;
     std::vector<QRect> monitors;
     QRect second;

@@ -79,9 +79,9 @@ private slots:
             QTRY_VERIFY(overlay.hasKeyboard());
             keyboard = true;
             frozen = overlay.frozenPicture();
-            dragWithButton(1, from, to);
+            DragWithButton(1, from, to);
             QTRY_COMPARE(overlay.selectionState().SelectState, SelectPhase::Selected);
-            doubleClick(1);
+            DoubleClick(1);
             QTRY_VERIFY(!overlay.isVisible());
         });
         start(Trigger(trigger));
@@ -99,12 +99,12 @@ private slots:
 
     void rightDragSelectsButOnlyALeftDoubleClickAccepts() {
         driver.arm([&](TUCatchScreenShow& overlay) {
-            dragWithButton(3, QPoint(30, 40), QPoint(50, 60));
+            DragWithButton(3, QPoint(30, 40), QPoint(50, 60));
             QTRY_COMPARE(overlay.selectionState().SelectState, SelectPhase::Selected);
-            doubleClick(3);
+            DoubleClick(3);
             QTest::qWait(300);
             QVERIFY(overlay.isVisible());
-            doubleClick(1);
+            DoubleClick(1);
             QTRY_VERIFY(!overlay.isVisible());
         });
         start(Hotkey);
@@ -151,9 +151,9 @@ private slots:
         const QRect wanted(11, 13, 41, 21);
         const QImage expected = desktop->grabScreen(wanted);
         driver.arm([&](TUCatchScreenShow& overlay) {
-            dragWithButton(1, wanted.topLeft(), wanted.topLeft() + QPoint(41, 21));
+            DragWithButton(1, wanted.topLeft(), wanted.topLeft() + QPoint(41, 21));
             QTRY_COMPARE(overlay.selectionState().SelectState, SelectPhase::Selected);
-            doubleClick(1);
+            DoubleClick(1);
             QTRY_VERIFY(!overlay.isVisible());
         });
         start(Hotkey);
@@ -171,19 +171,6 @@ private:
             QVERIFY(MovePointer(at));
             QVERIFY(Xdotool({"click", "1"}));
         }
-    }
-    static void dragWithButton(int button, QPoint from, QPoint to) {
-        const QString b = QString::number(button);
-        QVERIFY(MovePointer(from));
-        QVERIFY(Xdotool({"mousedown", b}));
-        QVERIFY(MovePointer((from + to) / 2));
-        QVERIFY(MovePointer(to));
-        QVERIFY(Xdotool({"mouseup", b}));
-        // Long enough after the drag's press that the next click does not pair with it.
-        QTest::qWait(600);
-    }
-    static void doubleClick(int button) {
-        QVERIFY(Xdotool({"click", "--repeat", "2", "--delay", "80", QString::number(button)}));
     }
 
     std::unique_ptr<platform::Platform> desktop;
