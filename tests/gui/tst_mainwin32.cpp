@@ -6,6 +6,7 @@
 #include "CaptureDriver.h"
 #include "ColourListModel.h"
 #include "GuiTestSupport.h"
+#include "HotkeyHolder.h"
 #include "Platform.h"
 #include "Win32Input.h"
 #include "frmMain.h"
@@ -23,24 +24,6 @@ using platform::VkQ;
 using win32input::pressCombination;
 
 namespace {
-
-constexpr const char* HoldHotkeysArgument = "--hold-hotkeys";
-
-// The second program: holds both combinations and reports every press on standard output.
-int HoldHotkeys(int argc, char** argv) {
-    ZerithApplication app(argc, argv);
-    const auto desktop = platform::CreatePlatform();
-    desktop->setHotkeyHandler([](std::uint32_t modifiers, std::uint32_t key) {
-        std::printf("hotkey %u %u\n", modifiers, key);
-        std::fflush(stdout);
-    });
-    const bool q = desktop->registerHotkey("ZerithPshotKey", ModControl, VkQ);
-    const bool one = desktop->registerHotkey("ZerithPshotKey", ModAlt, Vk1);
-    std::printf("held %d %d\n", q ? 1 : 0, one ? 1 : 0);
-    std::fflush(stdout);
-    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
-    return app.exec();
-}
 
 QPoint SystemPointer() {
     POINT point{-9999, -9999};

@@ -3,6 +3,7 @@
 
 #include "ColourListModel.h"
 #include "GuiTestSupport.h"
+#include "HotkeyHolder.h"
 #include "Platform.h"
 #include "frmMain.h"
 
@@ -18,8 +19,6 @@ using platform::Vk1;
 using platform::VkQ;
 
 namespace {
-
-constexpr const char* HoldHotkeysArgument = "--hold-hotkeys";
 
 bool Run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
     QProcess process;
@@ -55,22 +54,6 @@ std::optional<QPoint> PointerAccordingToX() {
     if (!match.hasMatch())
         return std::nullopt;
     return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
-}
-
-// The second program: holds both combinations and reports every press on standard output.
-int HoldHotkeys(int argc, char** argv) {
-    ZerithApplication app(argc, argv);
-    const auto desktop = platform::CreatePlatform();
-    desktop->setHotkeyHandler([](std::uint32_t modifiers, std::uint32_t key) {
-        std::printf("hotkey %u %u\n", modifiers, key);
-        std::fflush(stdout);
-    });
-    const bool q = desktop->registerHotkey("ZerithPshotKey", ModControl, VkQ);
-    const bool one = desktop->registerHotkey("ZerithPshotKey", ModAlt, Vk1);
-    std::printf("held %d %d\n", q ? 1 : 0, one ? 1 : 0);
-    std::fflush(stdout);
-    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
-    return app.exec();
 }
 
 } // namespace
