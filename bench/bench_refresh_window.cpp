@@ -28,6 +28,23 @@ public:
     void error(QWidget*, const QString&) override {}
 };
 
+// The window on screen on a fake desktop, its probe stopped, answering every box silently.
+struct ShownWindow {
+    ShownWindow() {
+        setPrompts(&answers);
+        form = std::make_unique<TFormMain>(desktop);
+        form->tmr1->stop();
+        form->show();
+    }
+    ~ShownWindow() {
+        form.reset();
+        setPrompts(nullptr);
+    }
+    QuietPrompts answers;
+    platform::FakePlatform desktop;
+    std::unique_ptr<TFormMain> form;
+};
+
 // A 3840 x 2160 capture-like picture: gradients with a noisy region.
 QImage Capture() {
     QImage image(3840, 2160, QImage::Format_RGB32);
@@ -44,12 +61,8 @@ QImage Capture() {
 }
 
 void BM_RefreshPreviewAndHits(benchmark::State& state) {
-    QuietPrompts answers;
-    setPrompts(&answers);
-    platform::FakePlatform desktop;
-    auto form = std::make_unique<TFormMain>(desktop);
-    form->tmr1->stop();
-    form->show();
+    ShownWindow shown;
+    TFormMain* form = shown.form.get();
     form->imgpreview->setPicture(Capture());
     for (int i = 0; i < 16; ++i) {
         char text[16];
@@ -66,8 +79,6 @@ void BM_RefreshPreviewAndHits(benchmark::State& state) {
         form->lvps->viewport()->repaint();
         QCoreApplication::processEvents();
     }
-    form.reset();
-    setPrompts(nullptr);
 }
 // The capture-like picture with a 200 x 100 button on it: a face shaded in 100 steps between
 // two colours, a darker border, a few pixels of text in a colour found elsewhere too.
@@ -89,12 +100,8 @@ QImage ScreenWithButton(QRect button) {
 }
 
 void BM_ExcludeBackground(benchmark::State& state) {
-    QuietPrompts answers;
-    setPrompts(&answers);
-    platform::FakePlatform desktop;
-    auto form = std::make_unique<TFormMain>(desktop);
-    form->tmr1->stop();
-    form->show();
+    ShownWindow shown;
+    TFormMain* form = shown.form.get();
     const QRect button(1000, 400, 200, 100);
     form->imgpreview->setPicture(ScreenWithButton(button));
     QCoreApplication::processEvents();
@@ -113,8 +120,6 @@ void BM_ExcludeBackground(benchmark::State& state) {
         rows = static_cast<std::size_t>(form->lvps->model()->rowCount());
     }
     state.counters["ranges"] = static_cast<double>(rows);
-    form.reset();
-    setPrompts(nullptr);
 }
 BENCHMARK(BM_ExcludeBackground)->Unit(benchmark::kMillisecond)->UseRealTime();
 
