@@ -183,41 +183,128 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
 
 namespace {
 
-// Counting through the class tables: first how many pixels fall into each cell, then each
-// cell's count goes to the ranges of that cell.
+// For each set of eight bits, the places of its set bits in increasing order, in 16-bit lanes
+// held as two words, so that one addition moves all eight places along a row.
+constexpr std::array<std::array<std::uint64_t, 2>, 256> setBitPlaces = [] {
+    std::array<std::array<std::uint64_t, 2>, 256> places{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        std::array<std::uint16_t, 8> lanes{};
+        unsigned lane = 0;
+        for (unsigned place = 0; place < 8; ++place) {
+            if (bits >> place & 1) {
+                lanes[lane++] = static_cast<std::uint16_t>(place);
+            }
+        }
+        places[bits] = std::bit_cast<std::array<std::uint64_t, 2>>(lanes);
+    }
+    return places;
+}();
+
+// How many bits each set of eight bits has: without a table the portable build would count them
+// bit by bit, for want of a population-count instruction.
+constexpr std::array<std::uint8_t, 256> setBitCounts = [] {
+    std::array<std::uint8_t, 256> counts{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        counts[bits] = static_cast<std::uint8_t>(std::popcount(bits));
+    }
+    return counts;
+}();
+
+// Counting through the class tables: first how many pixels fall into each cell that some range
+// admits, then each cell's count goes to the ranges of that cell.
 class CellTally {
 public:
-    explicit CellTally(const PixelClasses& classes)
-        : classes_(classes), perCell_(classes.cellCount()) {}
+    explicit CellTally(const PixelClasses& classes, std::size_t rangeCount)
+        : classes_(classes), perCell_(classes.cellCount()) {
+        counts_.perRange.assign(rangeCount, 0);
+    }
 
     // The pixels of columns [xBegin, xEnd) of one row.
     void add(const std::uint8_t* row, int xBegin, int xEnd) {
+        const std::size_t pixels = static_cast<std::size_t>(xEnd - xBegin);
+        if (pixels > maxPending - pending_) {
+            flush();
+        }
+        pending_ += pixels;
         const std::uint32_t* redGreenCell = classes_.redGreenCells();
+        const std::uint8_t* cellHit = classes_.cellHits();
+        // Red and green in one load: fewer instructions per pixel than two byte loads.
+        auto cellOf = [redGreenCell](const std::uint8_t* pixel) {
+            std::uint16_t redGreen;
+            std::memcpy(&redGreen, pixel, 2);
+            if constexpr (std::endian::native == std::endian::big) {
+                redGreen = static_cast<std::uint16_t>(redGreen >> 8 | redGreen << 8);
+            }
+            return redGreenCell[redGreen] | pixel[2];
+        };
         const std::uint8_t* in = row + static_cast<std::ptrdiff_t>(xBegin) * 3;
-        for (int x = xBegin; x < xEnd; ++x, in += 3) {
-            ++perCell_[redGreenCell[in[0] | in[1] << 8] | in[2]];
+        // A block of pixels is first only tested, eight at a time, and the places of the
+        // pixels that some range admits are written down without a branch; then only those
+        // pixels are looked up again and tallied, in one loop over the block. Most pixels are
+        // in no range, and this way they cost neither a tally nor a mispredicted branch.
+        constexpr int block = 4096;
+        std::uint16_t places[block + 8];
+        for (int x = xBegin; x < xEnd;) {
+            const int n = std::min(block, xEnd - x);
+            int found = 0;
+            int i = 0;
+            for (; i + 8 <= n; i += 8) {
+                const std::uint8_t* eight = in + 3 * i;
+                unsigned hits = 0;
+                for (int k = 0; k < 8; ++k) {
+                    hits |= unsigned{cellHit[cellOf(eight + 3 * k)]} << k;
+                }
+                const std::uint64_t shift = std::uint64_t{0x0001000100010001} * unsigned(i);
+                const std::uint64_t at[2] = {setBitPlaces[hits][0] + shift,
+                                             setBitPlaces[hits][1] + shift};
+                std::memcpy(places + found, at, sizeof at);
+                found += setBitCounts[hits];
+            }
+            for (; i < n; ++i) {
+                places[found] = static_cast<std::uint16_t>(i);
+                found += cellHit[cellOf(in + 3 * i)];
+            }
+            for (int k = 0; k < found; ++k) {
+                ++perCell_[cellOf(in + 3 * places[k])];
+            }
+            in += 3 * n;
+            x += n;
         }
     }
 
     void addTo(MatchCounts& counts) const {
+        counts.any += counts_.any;
+        for (std::size_t i = 0; i < counts.perRange.size(); ++i) {
+            counts.perRange[i] += counts_.perRange[i];
+        }
+    }
+
+    // Moves the cell tallies to the per-range counts.
+    void flush() {
         for (std::size_t cell = 0; cell < perCell_.size(); ++cell) {
             const std::uint64_t pixels = perCell_[cell];
             if (pixels == 0) {
                 continue;
             }
+            perCell_[cell] = 0;
             std::uint64_t ranges = classes_.cellMask(cell);
-            if (ranges != 0) {
-                counts.any += pixels;
-            }
+            counts_.any += pixels;
             for (; ranges != 0; ranges &= ranges - 1) {
-                counts.perRange[static_cast<std::size_t>(std::countr_zero(ranges))] += pixels;
+                counts_.perRange[static_cast<std::size_t>(std::countr_zero(ranges))] += pixels;
             }
         }
+        pending_ = 0;
     }
 
 private:
+    // The cell tallies are 32 bits wide to halve what the band's cache holds; they are moved to
+    // the per-range counts before they could overflow.
+    static constexpr std::size_t maxPending = 0xFFFFFFFFu;
+
     const PixelClasses& classes_;
-    std::vector<std::uint64_t> perCell_;
+    std::vector<std::uint32_t> perCell_;
+    MatchCounts counts_;
+    std::size_t pending_ = 0;
 };
 
 // The same through the per-channel masks, pixel by pixel, for any number of ranges.
@@ -246,6 +333,8 @@ public:
         }
     }
 
+    void flush() {}
+
     void addTo(MatchCounts& counts) const {
         counts.any += counts_.any;
         for (std::size_t i = 0; i < counts.perRange.size(); ++i) {
@@ -267,22 +356,31 @@ void countInBands(const ImageView& source, const std::optional<PixelRect>& targe
     const unsigned threads = threadCountFor(source, requestedThreads);
     std::mutex totals;
     ForRowBands(source.height, threads, [&](int first, int end) {
-        Tally in = makeTally();
         Tally out = makeTally();
+        std::optional<Tally> in;
+        if (target && target->y1 < end && target->y2 >= first) {
+            in.emplace(makeTally());
+        }
         for (int y = first; y < end; ++y) {
             const std::uint8_t* row = source.row(y);
-            if (target && y >= target->y1 && y <= target->y2) {
+            if (in && y >= target->y1 && y <= target->y2) {
                 out.add(row, 0, target->x1);
-                in.add(row, target->x1, target->x2 + 1);
+                in->add(row, target->x1, target->x2 + 1);
                 out.add(row, target->x2 + 1, source.width);
             } else {
                 out.add(row, 0, source.width);
             }
         }
-        // Each band counts on its own; only the sums at its end are shared.
+        // Each band counts on its own; only the per-range sums at its end are shared.
+        out.flush();
+        if (in) {
+            in->flush();
+        }
         const std::lock_guard<std::mutex> lock(totals);
-        in.addTo(inside);
         out.addTo(outside);
+        if (in) {
+            in->addTo(inside);
+        }
     });
 }
 
@@ -300,8 +398,8 @@ TargetCounts countSplit(const ImageView& source, std::span<const TColorFw> range
                                                       : nullptr;
     if (classes) {
         countInBands<CellTally>(
-            source, target, threads, [&] { return CellTally(*classes); }, counts.inside,
-            counts.outside);
+            source, target, threads, [&] { return CellTally(*classes, ranges.size()); },
+            counts.inside, counts.outside);
     } else {
         countInBands<MaskTally>(
             source, target, threads, [&] { return MaskTally(masks, ranges.size()); }, counts.inside,

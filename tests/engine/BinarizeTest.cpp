@@ -248,7 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ReferenceCase{600, 300, 1, 64, 1}, ReferenceCase{600, 300, 0, 40, 2},
                     ReferenceCase{1000, 150, 3, 32, 2}, ReferenceCase{97, 61, 0, 33, 1},
                     ReferenceCase{131, 7, 0, 17, 1}, ReferenceCase{31, 9, 2, 9, 1},
-                    ReferenceCase{1, 1, 0, 3, 8}, ReferenceCase{3, 2, 1, 2, 2}));
+                    ReferenceCase{1, 1, 0, 3, 8}, ReferenceCase{3, 2, 1, 2, 2},
+                    // Rows longer than the counting's block of pixels.
+                    ReferenceCase{4133, 33, 1, 64, 2}));
 
 TEST(CountMatches, CountsNothingWithoutRangesOrPixels) {
     TestImage image(3, 2);

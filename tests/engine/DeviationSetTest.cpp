@@ -288,6 +288,33 @@ TEST(CountMatches, GivesTheSameOnAnyNumberOfThreadsAndAboveTheTableSize) {
     }
 }
 
+TEST(CountMatchesByTarget, AgreesWithCountingTheTargetOnItsOwnAboveTheTableSize) {
+    // Large enough for the class tables; the target alone is small enough for the plain masks,
+    // so the two sides are counted two different ways.
+    Image image(900, 300);
+    std::mt19937 random(11);
+    for (std::size_t i = 0; i < image.byteCount(); ++i) {
+        image.data()[i] = static_cast<std::uint8_t>(random() % 48);
+    }
+    std::vector<TColorFw> ranges;
+    for (int i = 0; i < 40; ++i) {
+        ranges.push_back({i + 6, i + 2, 47, i, i / 3, i % 5});
+    }
+    const MatchCounts whole = CountMatches(image.view(), ranges);
+    for (const PixelRect target :
+         {PixelRect{3, 5, 203, 105}, PixelRect{899, 299, 850, 200}, PixelRect{0, 0, 0, 299}}) {
+        const TargetCounts split = CountMatchesByTarget(image.view(), ranges, target, {3});
+        const MatchCounts inside = CountMatches(
+            SubView(image.view(), *ClipToImage(target, image.width(), image.height())), ranges);
+        EXPECT_EQ(split.inside.perRange, inside.perRange) << target.x1;
+        EXPECT_EQ(split.inside.any, inside.any);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            EXPECT_EQ(split.inside.perRange[i] + split.outside.perRange[i], whole.perRange[i]);
+        }
+        EXPECT_EQ(split.inside.any + split.outside.any, whole.any);
+    }
+}
+
 TEST(MarkFalseMatches, PaintsOnlyWhitePixelsOutsideTheTarget) {
     Image match(4, 3);
     const auto set = [&](int x, int y, std::uint8_t v) {
