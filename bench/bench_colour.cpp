@@ -19,11 +19,12 @@
 //                            where the processor lacks AVX2.
 //   Binarize/opencv16        cv::inRange per range OR-ed together with cv::bitwise_or, when the
 //                            benchmark is built with OpenCV.
-//   Count/BinarizeBitmap64/<threads>  (threads 1, or 0 for every hardware thread)
-//                            BinarizeBitmap with 64 ranges (beyond the vector loop's 32), on one
-//                            thread and on all: the baseline of the counting below.
-//   Count/CountMatches64/<threads>
-//                            the hits of each of the same 64 ranges and of all of them together
+//   Count/BinarizeBitmap/ranges:<16|64>/threads:<1|0>  (threads 0: every hardware thread)
+//                            BinarizeBitmap with 16 ranges (the vector loop) or 64 (beyond its
+//                            32: the class tables), on one thread and on all: the baseline of
+//                            the counting below.
+//   Count/CountMatches/ranges:<16|64>/threads:<1|0>
+//                            the hits of each of the same ranges and of all of them together
 //                            (a pixel once), on one thread and on all (target: no slower than
 //                            the binarization with the same ranges and threads).
 //   Count/CountMatchesByTarget64/all
@@ -216,22 +217,28 @@ void binarizeWithOpenCv(benchmark::State& state) {
 
 // ---- Counting -------------------------------------------------------------------------------
 
-void binarizeSixtyFour(benchmark::State& state) {
+const std::vector<TColorFw>& rangesOfCount(std::int64_t count) {
+    return count == 16 ? sixteenRanges() : sixtyFourRanges();
+}
+
+// Arguments: the number of ranges (16 or 64), the threads (1, or 0 for all).
+void binarizeForCounting(benchmark::State& state) {
     const Image& source = testImage();
-    const BinarizeOptions options{.threads = static_cast<unsigned>(state.range(0))};
+    const BinarizeOptions options{.threads = static_cast<unsigned>(state.range(1))};
     for (auto _ : state) {
-        Image result = BinarizeBitmap(source.view(), sixtyFourRanges(), options);
+        Image result = BinarizeBitmap(source.view(), rangesOfCount(state.range(0)), options);
         benchmark::DoNotOptimize(result.data());
     }
     setImageBytes(state);
 }
 
-void countSixtyFour(benchmark::State& state) {
+void countMatches(benchmark::State& state) {
     const Image& source = testImage();
-    const CountOptions options{.threads = static_cast<unsigned>(state.range(0))};
+    const CountOptions options{.threads = static_cast<unsigned>(state.range(1))};
     std::uint64_t any = 0;
     for (auto _ : state) {
-        const MatchCounts counts = CountMatches(source.view(), sixtyFourRanges(), options);
+        const MatchCounts counts =
+            CountMatches(source.view(), rangesOfCount(state.range(0)), options);
         any = counts.any;
         benchmark::DoNotOptimize(counts.perRange.data());
     }
@@ -341,16 +348,16 @@ BENCHMARK(binarizePortably)
 #if defined(ZERITH_BENCH_WITH_OPENCV)
 BENCHMARK(binarizeWithOpenCv)->Name("Binarize/opencv16")->Unit(benchmark::kMillisecond);
 #endif
-BENCHMARK(binarizeSixtyFour)
-    ->Name("Count/BinarizeBitmap64")
-    ->Arg(1)
-    ->Arg(0)
+BENCHMARK(binarizeForCounting)
+    ->Name("Count/BinarizeBitmap")
+    ->ArgNames({"ranges", "threads"})
+    ->ArgsProduct({{16, 64}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(countSixtyFour)
-    ->Name("Count/CountMatches64")
-    ->Arg(1)
-    ->Arg(0)
+BENCHMARK(countMatches)
+    ->Name("Count/CountMatches")
+    ->ArgNames({"ranges", "threads"})
+    ->ArgsProduct({{16, 64}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(countSixtyFourByTarget)
@@ -377,9 +384,14 @@ protected:
         Ratio("Binarize/naive16", "Binarize/BinarizeBitmap16/1", ">= 10");
         Ratio("Binarize/BinarizeBitmap16/portable", "Copy/memcpy");
         Ratio("Binarize/opencv16", "Binarize/BinarizeBitmap16/1");
-        Ratio("Count/CountMatches64/1", "Count/BinarizeBitmap64/1", "<= 1");
-        Ratio("Count/CountMatches64/0", "Count/BinarizeBitmap64/0", "<= 1");
-        Ratio("Count/CountMatchesByTarget64", "Count/BinarizeBitmap64/0");
+        for (const char* ranges : {"16", "64"}) {
+            for (const char* threads : {"1", "0"}) {
+                const std::string args = std::string("/ranges:") + ranges + "/threads:" + threads;
+                Ratio(("Count/CountMatches" + args).c_str(),
+                      ("Count/BinarizeBitmap" + args).c_str(), "<= 1");
+            }
+        }
+        Ratio("Count/CountMatchesByTarget64", "Count/BinarizeBitmap/ranges:64/threads:0");
         Ratio("Harvest/HarvestColors", "Harvest/rowOrderBitmap", "<= 1.5");
         Limit("Deviation/CalcListPs", 0.1);
         Limit("Deviation/CalcMultiSegmentPs/0", 0.1);

@@ -347,6 +347,38 @@ private:
     MatchCounts counts_;
 };
 
+// Counting with the vector loop, up to its number of ranges; the pixels at the end of a
+// stretch that do not fill a whole vector go through the masks.
+class VectorTally {
+public:
+    VectorTally(const NibbleTables& tables, const RangeMasks& masks, std::size_t rangeCount)
+        : tables_(tables), rest_(masks, rangeCount) {
+        counts_.perRange.assign(rangeCount, 0);
+    }
+
+    void add(const std::uint8_t* row, int xBegin, int xEnd) {
+        const int done = detail::countPixelsVector(
+            tables_, row + static_cast<std::ptrdiff_t>(xBegin) * 3, xEnd - xBegin,
+            counts_.perRange.data(), counts_.perRange.size(), counts_.any);
+        rest_.add(row, xBegin + done, xEnd);
+    }
+
+    void flush() {}
+
+    void addTo(MatchCounts& counts) const {
+        rest_.addTo(counts);
+        counts.any += counts_.any;
+        for (std::size_t i = 0; i < counts.perRange.size(); ++i) {
+            counts.perRange[i] += counts_.perRange[i];
+        }
+    }
+
+private:
+    const NibbleTables& tables_;
+    MaskTally rest_;
+    MatchCounts counts_;
+};
+
 // Counts one image in bands of rows on several threads, each pixel into the tally of the
 // inside of `target` (when given, clipped to the image) or of the outside: one pass in all.
 template <typename Tally, typename MakeTally>
@@ -385,7 +417,7 @@ void countInBands(const ImageView& source, const std::optional<PixelRect>& targe
 }
 
 TargetCounts countSplit(const ImageView& source, std::span<const TColorFw> ranges,
-                        const std::optional<PixelRect>& target, unsigned threads) {
+                        const std::optional<PixelRect>& target, CountOptions options) {
     TargetCounts counts;
     counts.inside.perRange.assign(ranges.size(), 0);
     counts.outside.perRange.assign(ranges.size(), 0);
@@ -393,17 +425,26 @@ TargetCounts countSplit(const ImageView& source, std::span<const TColorFw> range
         return counts;
     }
     const RangeMasks masks(ranges);
+    if (options.vectorInstructions && ranges.size() <= NibbleTables::maxRanges &&
+        vectorLoopAvailable()) {
+        const NibbleTables nibbles(ranges);
+        countInBands<VectorTally>(
+            source, target, options.threads,
+            [&] { return VectorTally(nibbles, masks, ranges.size()); }, counts.inside,
+            counts.outside);
+        return counts;
+    }
     const std::unique_ptr<PixelClasses> classes = pixelCount(source) >= minPixelsForClasses
                                                       ? PixelClasses::build(masks, ranges.size())
                                                       : nullptr;
     if (classes) {
         countInBands<CellTally>(
-            source, target, threads, [&] { return CellTally(*classes, ranges.size()); },
+            source, target, options.threads, [&] { return CellTally(*classes, ranges.size()); },
             counts.inside, counts.outside);
     } else {
         countInBands<MaskTally>(
-            source, target, threads, [&] { return MaskTally(masks, ranges.size()); }, counts.inside,
-            counts.outside);
+            source, target, options.threads, [&] { return MaskTally(masks, ranges.size()); },
+            counts.inside, counts.outside);
     }
     return counts;
 }
@@ -416,13 +457,13 @@ MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> rang
 
 MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> ranges,
                          CountOptions options) {
-    return countSplit(source, ranges, std::nullopt, options.threads).outside;
+    return countSplit(source, ranges, std::nullopt, options).outside;
 }
 
 TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColorFw> ranges,
                                   PixelRect target, CountOptions options) {
     const std::optional<PixelRect> inside = ClipToImage(target, source.width, source.height);
-    return countSplit(source, ranges, inside, options.threads);
+    return countSplit(source, ranges, inside, options);
 }
 
 } // namespace colour

@@ -93,55 +93,67 @@ constexpr Shuffles shuffles = [] {
     return _mm256_shuffle_epi8(load(table), index);
 }
 
+// The red, green and blue values of 32 pixels (96 bytes at `in`), split into their high and
+// low nibbles. The low half of each register holds pixels 0-15, the high half pixels 16-31.
+struct ChannelNibbles {
+    __m256i high[3];
+    __m256i low[3];
+};
+
+[[gnu::target("avx2")]] inline ChannelNibbles channelNibbles(const std::uint8_t* in) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    __m256i thirds[3];
+    for (int t = 0; t < 3; ++t) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * t));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48 + 16 * t));
+        thirds[t] = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    }
+    ChannelNibbles nibbles;
+    for (int c = 0; c < 3; ++c) {
+        const __m256i value = _mm256_or_si256(
+            _mm256_or_si256(_mm256_shuffle_epi8(thirds[0], load(shuffles.gather[c][0])),
+                            _mm256_shuffle_epi8(thirds[1], load(shuffles.gather[c][1]))),
+            _mm256_shuffle_epi8(thirds[2], load(shuffles.gather[c][2])));
+        nibbles.high[c] = _mm256_and_si256(_mm256_srli_epi16(value, 4), nibble);
+        nibbles.low[c] = _mm256_and_si256(value, nibble);
+    }
+    return nibbles;
+}
+
+// For each of the 32 pixels, a byte whose bit k says whether range 8 * group + k admits it.
+[[gnu::target("avx2")]] inline __m256i insideGroup(const NibbleTables& tables, std::size_t group,
+                                                   const ChannelNibbles& nibbles) {
+    __m256i inside = _mm256_set1_epi8(-1);
+    for (int c = 0; c < 3; ++c) {
+        auto table = [&](NibbleTables::Kind kind) { return tables.table(group, c, kind).data(); };
+        const __m256i fromLow = _mm256_or_si256(
+            lookup(table(NibbleTables::HighAbove), nibbles.high[c]),
+            _mm256_and_si256(lookup(table(NibbleTables::HighAtLow), nibbles.high[c]),
+                             lookup(table(NibbleTables::LowFromLow), nibbles.low[c])));
+        const __m256i upToHigh = _mm256_or_si256(
+            lookup(table(NibbleTables::HighBelow), nibbles.high[c]),
+            _mm256_and_si256(lookup(table(NibbleTables::HighAtHigh), nibbles.high[c]),
+                             lookup(table(NibbleTables::LowUpToHigh), nibbles.low[c])));
+        inside = _mm256_and_si256(inside, _mm256_and_si256(fromLow, upToHigh));
+    }
+    return inside;
+}
+
 [[gnu::target("avx2")]] void binarizeRowsAvx2(const ImageView& source, const NibbleTables& tables,
                                               const RangeMasks& masks, Image& result, int firstRow,
                                               int endRow) {
     const int width = source.width;
     const int vectorPixels = width / 32 * 32;
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i zero = _mm256_setzero_si256();
     const std::size_t groups = tables.groups();
     for (int y = firstRow; y < endRow; ++y) {
         const std::uint8_t* in = source.row(y);
         std::uint8_t* out = result.row(y);
         for (int x = 0; x < vectorPixels; x += 32, in += 96, out += 96) {
-            // The low half of each register holds pixels 0-15, the high half pixels
-            // 16-31.
-            __m256i thirds[3];
-            for (int t = 0; t < 3; ++t) {
-                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * t));
-                const __m128i high =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48 + 16 * t));
-                thirds[t] = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-            }
-            __m256i high[3];
-            __m256i low[3];
-            for (int c = 0; c < 3; ++c) {
-                const __m256i value = _mm256_or_si256(
-                    _mm256_or_si256(_mm256_shuffle_epi8(thirds[0], load(shuffles.gather[c][0])),
-                                    _mm256_shuffle_epi8(thirds[1], load(shuffles.gather[c][1]))),
-                    _mm256_shuffle_epi8(thirds[2], load(shuffles.gather[c][2])));
-                high[c] = _mm256_and_si256(_mm256_srli_epi16(value, 4), nibble);
-                low[c] = _mm256_and_si256(value, nibble);
-            }
+            const ChannelNibbles nibbles = channelNibbles(in);
             __m256i any = zero;
             for (std::size_t g = 0; g < groups; ++g) {
-                __m256i inside = _mm256_set1_epi8(-1);
-                for (int c = 0; c < 3; ++c) {
-                    auto table = [&](NibbleTables::Kind kind) {
-                        return tables.table(g, c, kind).data();
-                    };
-                    const __m256i fromLow = _mm256_or_si256(
-                        lookup(table(NibbleTables::HighAbove), high[c]),
-                        _mm256_and_si256(lookup(table(NibbleTables::HighAtLow), high[c]),
-                                         lookup(table(NibbleTables::LowFromLow), low[c])));
-                    const __m256i upToHigh = _mm256_or_si256(
-                        lookup(table(NibbleTables::HighBelow), high[c]),
-                        _mm256_and_si256(lookup(table(NibbleTables::HighAtHigh), high[c]),
-                                         lookup(table(NibbleTables::LowUpToHigh), low[c])));
-                    inside = _mm256_and_si256(inside, _mm256_and_si256(fromLow, upToHigh));
-                }
-                any = _mm256_or_si256(any, inside);
+                any = _mm256_or_si256(any, insideGroup(tables, g, nibbles));
             }
             const __m256i white =
                 _mm256_xor_si256(_mm256_cmpeq_epi8(any, zero), _mm256_set1_epi8(-1));
@@ -157,16 +169,66 @@ constexpr Shuffles shuffles = [] {
     }
 }
 
+[[gnu::target("avx2,popcnt")]] int countPixelsAvx2(const NibbleTables& tables,
+                                                   const std::uint8_t* in, int count,
+                                                   std::uint64_t* perRange, std::size_t rangeCount,
+                                                   std::uint64_t& any) {
+    const int vectorPixels = count / 32 * 32;
+    const __m256i zero = _mm256_setzero_si256();
+    const std::size_t groups = tables.groups();
+    std::uint64_t inAny = 0;
+    for (int x = 0; x < vectorPixels; x += 32, in += 96) {
+        const ChannelNibbles nibbles = channelNibbles(in);
+        __m256i inside[NibbleTables::maxRanges / 8];
+        __m256i anyGroup = zero;
+        for (std::size_t g = 0; g < groups; ++g) {
+            inside[g] = insideGroup(tables, g, nibbles);
+            anyGroup = _mm256_or_si256(anyGroup, inside[g]);
+        }
+        // Most stretches of 32 pixels of a picture are in no range at all.
+        if (_mm256_testz_si256(anyGroup, anyGroup)) {
+            continue;
+        }
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::size_t first = 8 * g;
+            const std::size_t bits = std::min<std::size_t>(8, rangeCount - first);
+            for (std::size_t k = 0; k < bits; ++k) {
+                // Shifting the 16-bit lanes left by 7 - k brings bit k of both their bytes to
+                // the top of each byte, where the byte mask picks it up.
+                const auto ofRange = static_cast<unsigned>(
+                    _mm256_movemask_epi8(_mm256_slli_epi16(inside[g], static_cast<int>(7 - k))));
+                perRange[first + k] += static_cast<unsigned>(_mm_popcnt_u32(ofRange));
+            }
+        }
+        const auto outside =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(anyGroup, zero)));
+        inAny += 32 - static_cast<unsigned>(_mm_popcnt_u32(outside));
+    }
+    any += inAny;
+    return vectorPixels;
+}
+
 #endif
 
 } // namespace
 
 bool vectorLoopAvailable() {
 #if defined(ZERITH_VECTOR_LOOP)
-    static const bool available = __builtin_cpu_supports("avx2");
+    static const bool available =
+        __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     return available;
 #else
     return false;
+#endif
+}
+
+int countPixelsVector(const NibbleTables& tables, const std::uint8_t* in, int count,
+                      std::uint64_t* perRange, std::size_t rangeCount, std::uint64_t& any) {
+#if defined(ZERITH_VECTOR_LOOP)
+    return countPixelsAvx2(tables, in, count, perRange, rangeCount, any);
+#else
+    (void)tables, (void)in, (void)count, (void)perRange, (void)rangeCount, (void)any;
+    return 0;
 #endif
 }
 

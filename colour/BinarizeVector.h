@@ -40,6 +40,13 @@ private:
 // Whether this processor runs the vector loop.
 bool vectorLoopAvailable();
 
+// Counts, of the `count` pixels at `in`, those of the leading whole vectors: into
+// perRange[k] the pixels in range k (rangeCount ranges), into `any` those in any range.
+// Returns how many pixels it counted; the caller counts the rest. Counts nothing where the
+// vector loop is not available.
+int countPixelsVector(const NibbleTables& tables, const std::uint8_t* in, int count,
+                      std::uint64_t* perRange, std::size_t rangeCount, std::uint64_t& any);
+
 // Rows [firstRow, endRow) of the match image; `masks` serves the pixels at the
 // end of a row that do not fill a whole vector.
 void binarizeRowsVector(const ImageView& source, const NibbleTables& tables,

@@ -92,6 +92,8 @@ struct TargetCounts {
 
 struct CountOptions {
     unsigned threads = 1; // 0 means: use every hardware thread
+    // As for BinarizeBitmap: the counts are the same either way.
+    bool vectorInstructions = true;
 };
 
 // CountMatches with the rows shared among threads.

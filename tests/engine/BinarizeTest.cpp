@@ -1,3 +1,4 @@
+#include "DeviationSet.h"
 #include "colour.h"
 
 #include <gtest/gtest.h>
@@ -234,9 +235,12 @@ TEST_P(BinarizeReferenceTest, AgreesWithTestingEveryRangePerPixel) {
         }
     }
     EXPECT_EQ(image.bytes, before) << "the source must not change";
-    const MatchCounts counts = CountMatches(image.view(), ranges);
-    EXPECT_EQ(counts.perRange, perRange);
-    EXPECT_EQ(counts.any, any);
+    for (bool vectorInstructions : {true, false}) {
+        const MatchCounts counts =
+            CountMatches(image.view(), ranges, CountOptions{c.threads, vectorInstructions});
+        EXPECT_EQ(counts.perRange, perRange) << (vectorInstructions ? "vector" : "");
+        EXPECT_EQ(counts.any, any);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
