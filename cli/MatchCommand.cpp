@@ -4,6 +4,7 @@
 #include "DeviationSet.h"
 #include "FileNames.h"
 #include "ImageFile.h"
+#include "MatchOutput.h"
 #include "colour.h"
 
 #include <QString>
@@ -55,27 +56,8 @@ int RunMatch(const std::vector<std::string>& args, std::istream& in, std::FILE* 
         }
         const colour::SetHits hits =
             colour::CountSetHits(imageio::ViewOf(image), set, target, {.threads = 0});
-        std::string block;
-        if (images.size() > 1) {
-            block += name + ":\n";
-        }
-        // Appended piece by piece: GCC 12 at -O3 takes `" " + std::to_string(n)` for an
-        // overlapping copy and fails the build with a false -Wrestrict.
-        auto number = [&block](std::uint64_t n) { block.append(1, ' ').append(std::to_string(n)); };
-        for (std::size_t i = 0; i < set.size(); ++i) {
-            block.append(set[i]);
-            number(hits.perText[i].inside);
-            if (target) {
-                number(hits.perText[i].outside);
-            }
-            block += '\n';
-        }
-        block.append("all");
-        number(hits.total.inside);
-        if (target) {
-            number(hits.total.outside);
-        }
-        block += '\n';
+        const std::string block =
+            MatchBlock(set, hits, target.has_value(), images.size() > 1 ? &name : nullptr);
         std::fwrite(block.data(), 1, block.size(), out);
     }
     return status;

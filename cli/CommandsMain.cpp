@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "Commands.h"
+#include "CommandsEntry.h"
 #include "FileNames.h"
 #include "ImageFile.h"
 #include "ZerithVersion.h"
@@ -134,7 +135,7 @@ int Run(const std::vector<std::string>& args) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int ZerithCommandsMain(int argc, char** argv) {
     // Image format plugins (JPEG and others) are found through the application object.
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(&DropQtMessage);
