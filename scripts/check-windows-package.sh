@@ -28,6 +28,7 @@ mkdir "$work/folder"
 unzip -q "$zip" -d "$work/folder"
 folder=$(find "$work/folder" -mindepth 1 -maxdepth 1 -type d)
 [[ -f $folder/ZerithCalculator.exe && -f $folder/zerith.exe ]] || fail "no programs in $zip"
+[[ -f $folder/zerith_commands.dll ]] || fail "no zerith_commands.dll beside zerith.exe in $zip"
 
 # What Explorer shows of each program: its icon, and its version in the file's properties.
 version=$(basename "$zip" | sed -n 's/^ZerithCalculator-\(.*\)-windows-x64\.zip$/\1/p')

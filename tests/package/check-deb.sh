@@ -64,6 +64,7 @@ dpkg-deb -x "$deb" "$root"
 expected=(
     usr/bin/ZerithCalculator
     usr/bin/zerith
+    usr/lib/zerith/libzerith_commands.so
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
