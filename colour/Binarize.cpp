@@ -183,6 +183,13 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
 
 namespace {
 
+void addCounts(MatchCounts& into, const MatchCounts& from) {
+    into.any += from.any;
+    for (std::size_t i = 0; i < into.perRange.size(); ++i) {
+        into.perRange[i] += from.perRange[i];
+    }
+}
+
 // For each set of eight bits, the places of its set bits in increasing order, in 16-bit lanes
 // held as two words, so that one addition moves all eight places along a row.
 constexpr std::array<std::array<std::uint64_t, 2>, 256> setBitPlaces = [] {
@@ -226,17 +233,8 @@ public:
             flush();
         }
         pending_ += pixels;
-        const std::uint32_t* redGreenCell = classes_.redGreenCells();
         const std::uint8_t* cellHit = classes_.cellHits();
-        // Red and green in one load: fewer instructions per pixel than two byte loads.
-        auto cellOf = [redGreenCell](const std::uint8_t* pixel) {
-            std::uint16_t redGreen;
-            std::memcpy(&redGreen, pixel, 2);
-            if constexpr (std::endian::native == std::endian::big) {
-                redGreen = static_cast<std::uint16_t>(redGreen >> 8 | redGreen << 8);
-            }
-            return redGreenCell[redGreen] | pixel[2];
-        };
+        auto cellOf = [this](const std::uint8_t* pixel) { return classes_.cellOf(pixel); };
         const std::uint8_t* in = row + static_cast<std::ptrdiff_t>(xBegin) * 3;
         // A block of pixels is first only tested, eight at a time, and the places of the
         // pixels that some range admits are written down without a branch; then only those
@@ -272,12 +270,7 @@ public:
         }
     }
 
-    void addTo(MatchCounts& counts) const {
-        counts.any += counts_.any;
-        for (std::size_t i = 0; i < counts.perRange.size(); ++i) {
-            counts.perRange[i] += counts_.perRange[i];
-        }
-    }
+    void addTo(MatchCounts& counts) const { addCounts(counts, counts_); }
 
     // Moves the cell tallies to the per-range counts.
     void flush() {
@@ -335,12 +328,7 @@ public:
 
     void flush() {}
 
-    void addTo(MatchCounts& counts) const {
-        counts.any += counts_.any;
-        for (std::size_t i = 0; i < counts.perRange.size(); ++i) {
-            counts.perRange[i] += counts_.perRange[i];
-        }
-    }
+    void addTo(MatchCounts& counts) const { addCounts(counts, counts_); }
 
 private:
     const RangeMasks& masks_;
@@ -367,10 +355,7 @@ public:
 
     void addTo(MatchCounts& counts) const {
         rest_.addTo(counts);
-        counts.any += counts_.any;
-        for (std::size_t i = 0; i < counts.perRange.size(); ++i) {
-            counts.perRange[i] += counts_.perRange[i];
-        }
+        addCounts(counts, counts_);
     }
 
 private:

@@ -3,7 +3,9 @@
 
 #include "colour.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -56,7 +58,13 @@ public:
 
     // Index of the cell of the pixel at `pixel` (red, green, blue bytes).
     std::size_t cellOf(const std::uint8_t* pixel) const {
-        return redGreenCell_[pixel[0] | pixel[1] << 8] | pixel[2];
+        // Red and green in one load: fewer instructions per pixel than two byte loads.
+        std::uint16_t redGreen;
+        std::memcpy(&redGreen, pixel, 2);
+        if constexpr (std::endian::native == std::endian::big) {
+            redGreen = static_cast<std::uint16_t>(redGreen >> 8 | redGreen << 8);
+        }
+        return redGreenCell_[redGreen] | pixel[2];
     }
     std::size_t cellCount() const { return classMasks_.size() * 256; }
     // By red | green << 8: the first cell of their class (class * 256).
