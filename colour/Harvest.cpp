@@ -138,6 +138,30 @@ std::uint32_t bitOfPixel(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
 }
 
+// Tests and sets each pixel's bit in column order, handing the text of every colour not seen
+// before to `sink`; with `filtered`, pixels marked rejected are passed over.
+template <bool filtered>
+void walkStrip(const std::uint32_t* pixel, const std::uint32_t* end, std::uint64_t* seenBits,
+               const ColourSink& sink) {
+    char text[6];
+    for (; pixel != end; ++pixel) {
+        const std::uint32_t bit = *pixel;
+        if (filtered && bit == rejected) {
+            continue;
+        }
+        std::uint64_t& word = seenBits[bit / 64];
+        const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+        if (word & mask) {
+            continue;
+        }
+        word |= mask;
+        if (sink) {
+            detail::writeColourText(text, rgbOfBit(bit));
+            sink(std::string_view(text, 6));
+        }
+    }
+}
+
 } // namespace
 
 bool HarvestColors(const ImageView& image, PixelRect rect, SeenSet& seen,
@@ -165,7 +189,6 @@ bool HarvestColors(const ImageView& image, PixelRect rect, SeenSet& seen,
     // numbers, and the buffer is then walked in column order.
     std::vector<std::uint32_t> strip(static_cast<std::size_t>(stripWidth) * rows);
     constexpr int rowsAhead = 4;
-    char text[6];
     for (int x0 = xa; x0 <= xb; x0 += stripWidth) {
         const int width = std::min(stripWidth, xb - x0 + 1);
         int y = ya;
@@ -209,23 +232,12 @@ bool HarvestColors(const ImageView& image, PixelRect rect, SeenSet& seen,
                 *bit = filter->admits(*bit) ? *bit : rejected;
             }
         }
-        const std::uint32_t* pixel = strip.data();
-        const std::uint32_t* end = pixel + static_cast<std::size_t>(width) * rows;
-        for (; pixel != end; ++pixel) {
-            const std::uint32_t bit = *pixel;
-            if (bit == rejected) {
-                continue;
-            }
-            std::uint64_t& word = seenBits[bit / 64];
-            const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
-            if (word & mask) {
-                continue;
-            }
-            word |= mask;
-            detail::writeColourText(text, rgbOfBit(bit));
-            if (sink) {
-                sink(std::string_view(text, 6));
-            }
+        const std::uint32_t* const begin = strip.data();
+        const std::uint32_t* const end = begin + static_cast<std::size_t>(width) * rows;
+        if (filter) {
+            walkStrip<true>(begin, end, seenBits, sink);
+        } else {
+            walkStrip<false>(begin, end, seenBits, sink);
         }
         if (progress) {
             const bool more = x0 + width <= xb;

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers shared by the engine's sources; not part of the engine's interface.
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace colour::detail {
@@ -20,11 +22,20 @@ constexpr int hexDigitValue(char c) {
     return -1;
 }
 
+// The two upper-case hexadecimal digits of every byte value, so that a byte is written with
+// one load and one two-byte store.
+inline constexpr auto hexBytePairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (unsigned value = 0; value < 256; ++value) {
+        pairs[value] = {digits[value >> 4], digits[value & 0xF]};
+    }
+    return pairs;
+}();
+
 // Writes `value` (0..255) as two upper-case hexadecimal digits.
 inline void writeHexByte(char* out, unsigned value) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    out[0] = digits[(value >> 4) & 0xF];
-    out[1] = digits[value & 0xF];
+    std::memcpy(out, hexBytePairs[value & 0xFF].data(), 2);
 }
 
 // Writes the colour text of a colour given as 0xRRGGBB into six characters.
