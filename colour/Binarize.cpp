@@ -236,12 +236,14 @@ public:
         const std::uint8_t* cellHit = classes_.cellHits();
         auto cellOf = [this](const std::uint8_t* pixel) { return classes_.cellOf(pixel); };
         const std::uint8_t* in = row + static_cast<std::ptrdiff_t>(xBegin) * 3;
-        // A block of pixels is first only tested, eight at a time, and the places of the
-        // pixels that some range admits are written down without a branch; then only those
-        // pixels are looked up again and tallied, in one loop over the block. Most pixels are
-        // in no range, and this way they cost neither a tally nor a mispredicted branch.
-        constexpr int block = 4096;
+        // A block of pixels is first looked up, eight at a time: each pixel's cell is kept, and
+        // the places of the pixels that some range admits are written down without a branch.
+        // Then only those pixels' cells are tallied, in one loop over the block. Most pixels
+        // are in no range, and this way they cost neither a tally nor a mispredicted branch.
+        // The block is small enough for its cells and places to stay in the nearest cache.
+        constexpr int block = 1024;
         std::uint16_t places[block + 8];
+        std::uint32_t cells[block];
         for (int x = xBegin; x < xEnd;) {
             const int n = std::min(block, xEnd - x);
             int found = 0;
@@ -250,7 +252,9 @@ public:
                 const std::uint8_t* eight = in + 3 * i;
                 unsigned hits = 0;
                 for (int k = 0; k < 8; ++k) {
-                    hits |= unsigned{cellHit[cellOf(eight + 3 * k)]} << k;
+                    const std::uint32_t cell = static_cast<std::uint32_t>(cellOf(eight + 3 * k));
+                    cells[i + k] = cell;
+                    hits |= unsigned{cellHit[cell]} << k;
                 }
                 const std::uint64_t shift = std::uint64_t{0x0001000100010001} * unsigned(i);
                 const std::uint64_t at[2] = {setBitPlaces[hits][0] + shift,
@@ -260,10 +264,11 @@ public:
             }
             for (; i < n; ++i) {
                 places[found] = static_cast<std::uint16_t>(i);
-                found += cellHit[cellOf(in + 3 * i)];
+                cells[i] = static_cast<std::uint32_t>(cellOf(in + 3 * i));
+                found += cellHit[cells[i]];
             }
             for (int k = 0; k < found; ++k) {
-                ++perCell_[cellOf(in + 3 * places[k])];
+                ++perCell_[cells[places[k]]];
             }
             in += 3 * n;
             x += n;
