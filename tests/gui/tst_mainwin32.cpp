@@ -147,8 +147,7 @@ private slots:
         form->AddProbedColor();
         QCOMPARE(form->colourList().rowCount(), 1);
 
-        other.kill();
-        other.waitForFinished();
+        QVERIFY(StopHolder(other));
         // The next test gets a window that holds the combinations again.
         form.reset();
         desktop.reset();

@@ -162,8 +162,7 @@ void MainX11Test::secondProgramHoldingTheCombinations() {
     form->AddProbedColor();
     QCOMPARE(form->colourList().rowCount(), 1);
 
-    other.kill();
-    other.waitForFinished();
+    QVERIFY(StopHolder(other));
 }
 
 void MainX11Test::arrowKeysMoveThePointerByOnePixel() {
