@@ -265,13 +265,19 @@ TEST_F(TargetCounting, SetHitsGiveEveryTextItsLineAndTheSetsTotal) {
     EXPECT_TRUE(CountSetHits(image_.view(), {}, PixelRect{2, 1, 4, 3}).perText.empty());
 }
 
+// A picture whose channel values are random below `values`, the same for the same seed.
+Image RandomImage(int width, int height, unsigned values, unsigned seed) {
+    Image image(width, height);
+    std::mt19937 random(seed);
+    for (std::size_t i = 0; i < image.byteCount(); ++i) {
+        image.data()[i] = static_cast<std::uint8_t>(random() % values);
+    }
+    return image;
+}
+
 TEST(CountMatches, GivesTheSameOnAnyNumberOfThreadsAndAboveTheTableSize) {
     // Large enough for the class tables, with more ranges than fit one mask word.
-    Image image(700, 400);
-    std::mt19937 random(7);
-    for (std::size_t i = 0; i < image.byteCount(); ++i) {
-        image.data()[i] = static_cast<std::uint8_t>(random() % 64);
-    }
+    const Image image = RandomImage(700, 400, 64, 7);
     std::vector<TColorFw> ranges;
     for (int i = 0; i < 70; ++i) {
         const int c = i % 64;
@@ -291,11 +297,7 @@ TEST(CountMatches, GivesTheSameOnAnyNumberOfThreadsAndAboveTheTableSize) {
 TEST(CountMatchesByTarget, AgreesWithCountingTheTargetOnItsOwnAboveTheTableSize) {
     // Large enough for the class tables; the target alone is small enough for the plain masks,
     // so the two sides are counted two different ways.
-    Image image(900, 300);
-    std::mt19937 random(11);
-    for (std::size_t i = 0; i < image.byteCount(); ++i) {
-        image.data()[i] = static_cast<std::uint8_t>(random() % 48);
-    }
+    const Image image = RandomImage(900, 300, 48, 11);
     std::vector<TColorFw> ranges;
     for (int i = 0; i < 40; ++i) {
         ranges.push_back({i + 6, i + 2, 47, i, i / 3, i % 5});
