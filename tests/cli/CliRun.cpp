@@ -1,4 +1,5 @@
 #include "CliRun.h"
+#include "StartProgram.h"
 
 #include <QProcess>
 #include <QString>
@@ -33,13 +34,7 @@ Result RunZerith(const QStringList& args, const QByteArray& input,
     // Windows has no fork: a child set-up is for tests that run only on POSIX.
     (void)childSetup;
 #endif
-    process.start(QStringLiteral(ZERITH_BINARY), args);
-    // Under wine a process start now and then fails at once while many others are starting;
-    // that says nothing about the program, so it is tried once more.
-    if (!process.waitForStarted() && process.error() == QProcess::FailedToStart) {
-        process.start(QStringLiteral(ZERITH_BINARY), args);
-    }
-    if (!process.waitForStarted()) {
+    if (!testsupport::StartProgram(process, QStringLiteral(ZERITH_BINARY), args)) {
         ADD_FAILURE() << "cannot start " << ZERITH_BINARY << ": "
                       << process.errorString().toStdString();
         return {};

@@ -8,6 +8,7 @@
 #include "GuiTestSupport.h"
 #include "HotkeyHolder.h"
 #include "Platform.h"
+#include "StartProgram.h"
 #include "Win32Input.h"
 #include "frmMain.h"
 
@@ -124,9 +125,8 @@ private slots:
         form.reset();
         desktop.reset();
         QProcess other;
-        other.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(HoldHotkeysArgument)});
-        QVERIFY(other.waitForStarted(20000));
+        QVERIFY(testsupport::StartProgram(other, QCoreApplication::applicationFilePath(),
+                                          {QString::fromLatin1(HoldHotkeysArgument)}, 20000));
         QVERIFY(other.waitForReadyRead(20000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("held 1 1"));
 

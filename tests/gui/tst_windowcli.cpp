@@ -6,6 +6,7 @@
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
+#include "StartProgram.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -73,7 +74,8 @@ QString RectArgument(QPoint first, QPoint second) {
 // with it fails and shows why.
 QStringList Zerith(const QStringList& args) {
     QProcess process;
-    process.start(QStringLiteral(ZERITH_BINARY), args);
+    if (!testsupport::StartProgram(process, QStringLiteral(ZERITH_BINARY), args))
+        return {QStringLiteral("zerith did not start: ") + process.errorString()};
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {QStringLiteral("zerith did not finish: ") + args.join(u' ')};
     if (process.exitCode() != 0)
