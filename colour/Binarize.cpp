@@ -77,10 +77,9 @@ void writePixel(std::uint8_t* out, bool white) {
 // Rows [firstRow, endRow) of the match image through the class tables.
 void binarizeRowsByClass(const ImageView& source, const PixelClasses& classes, Image& result,
                          int firstRow, int endRow) {
-    const std::uint32_t* redGreenCell = classes.redGreenCells();
     const std::uint8_t* cellHit = classes.cellHits();
     auto hit = [&](const std::uint8_t* pixel) -> unsigned {
-        return cellHit[redGreenCell[pixel[0] | pixel[1] << 8] | pixel[2]];
+        return cellHit[classes.cellOf(pixel)];
     };
     const int width = source.width;
     // Up to 64 groups of eight pixels are looked up first and written afterwards:

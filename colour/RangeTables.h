@@ -67,8 +67,6 @@ public:
         return redGreenCell_[redGreen] | pixel[2];
     }
     std::size_t cellCount() const { return classMasks_.size() * 256; }
-    // By red | green << 8: the first cell of their class (class * 256).
-    const std::uint32_t* redGreenCells() const { return redGreenCell_.data(); }
     // 1 when some range admits the pixels of the cell, 0 otherwise.
     const std::uint8_t* cellHits() const { return cellHit_.data(); }
     // The ranges admitting the pixels of a cell.
