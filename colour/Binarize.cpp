@@ -16,6 +16,8 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <variant>
 
 namespace colour {
 
@@ -368,6 +370,59 @@ private:
     MatchCounts counts_;
 };
 
+// The tables behind one count, built once for all its rows, and tallies over them: the vector
+// loop up to its number of ranges, the class tables for pictures big enough to repay building
+// them, the per-channel masks otherwise.
+class CountTables {
+public:
+    CountTables(std::span<const TColorFw> ranges, std::size_t pixels, CountOptions options)
+        : rangeCount_(ranges.size()), masks_(ranges) {
+        if (options.vectorInstructions && ranges.size() <= NibbleTables::maxRanges &&
+            vectorLoopAvailable()) {
+            nibbles_.emplace(ranges);
+        } else if (pixels >= minPixelsForClasses) {
+            classes_ = PixelClasses::build(masks_, ranges.size());
+        }
+    }
+
+    class Tally {
+    public:
+        void add(const std::uint8_t* row, int xBegin, int xEnd) {
+            std::visit([&](auto& tally) { tally.add(row, xBegin, xEnd); }, tally_);
+        }
+        void flush() {
+            std::visit([](auto& tally) { tally.flush(); }, tally_);
+        }
+        void addTo(MatchCounts& counts) const {
+            std::visit([&](const auto& tally) { tally.addTo(counts); }, tally_);
+        }
+
+    private:
+        friend class CountTables;
+        template <typename T, typename... Args>
+        explicit Tally(std::in_place_type_t<T> type, Args&&... args)
+            : tally_(type, std::forward<Args>(args)...) {}
+
+        std::variant<VectorTally, CellTally, MaskTally> tally_;
+    };
+
+    Tally makeTally() const {
+        if (nibbles_) {
+            return Tally(std::in_place_type<VectorTally>, *nibbles_, masks_, rangeCount_);
+        }
+        if (classes_) {
+            return Tally(std::in_place_type<CellTally>, *classes_, rangeCount_);
+        }
+        return Tally(std::in_place_type<MaskTally>, masks_, rangeCount_);
+    }
+
+private:
+    std::size_t rangeCount_;
+    RangeMasks masks_;
+    std::optional<NibbleTables> nibbles_;
+    std::unique_ptr<PixelClasses> classes_;
+};
+
 // Counts one image in bands of rows on several threads, each pixel into the tally of the
 // inside of `target` (when given, clipped to the image) or of the outside: one pass in all.
 template <typename Tally, typename MakeTally>
@@ -413,28 +468,10 @@ TargetCounts countSplit(const ImageView& source, std::span<const TColorFw> range
     if (source.empty() || ranges.empty()) {
         return counts;
     }
-    const RangeMasks masks(ranges);
-    if (options.vectorInstructions && ranges.size() <= NibbleTables::maxRanges &&
-        vectorLoopAvailable()) {
-        const NibbleTables nibbles(ranges);
-        countInBands<VectorTally>(
-            source, target, options.threads,
-            [&] { return VectorTally(nibbles, masks, ranges.size()); }, counts.inside,
-            counts.outside);
-        return counts;
-    }
-    const std::unique_ptr<PixelClasses> classes = pixelCount(source) >= minPixelsForClasses
-                                                      ? PixelClasses::build(masks, ranges.size())
-                                                      : nullptr;
-    if (classes) {
-        countInBands<CellTally>(
-            source, target, options.threads, [&] { return CellTally(*classes, ranges.size()); },
-            counts.inside, counts.outside);
-    } else {
-        countInBands<MaskTally>(
-            source, target, options.threads, [&] { return MaskTally(masks, ranges.size()); },
-            counts.inside, counts.outside);
-    }
+    const CountTables tables(ranges, pixelCount(source), options);
+    countInBands<CountTables::Tally>(
+        source, target, options.threads, [&] { return tables.makeTally(); }, counts.inside,
+        counts.outside);
     return counts;
 }
 
@@ -453,6 +490,44 @@ TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColo
                                   PixelRect target, CountOptions options) {
     const std::optional<PixelRect> inside = ClipToImage(target, source.width, source.height);
     return countSplit(source, ranges, inside, options);
+}
+
+struct MatchCounter::State {
+    State(std::span<const TColorFw> ranges, std::size_t pixels, unsigned lanes,
+          CountOptions options)
+        : rangeCount(ranges.size()), tables(ranges, pixels, options) {
+        tallies.reserve(std::max(lanes, 1u));
+        for (unsigned lane = 0; lane < std::max(lanes, 1u); ++lane) {
+            tallies.push_back(tables.makeTally());
+        }
+    }
+
+    std::size_t rangeCount;
+    CountTables tables;
+    std::vector<CountTables::Tally> tallies;
+};
+
+MatchCounter::MatchCounter(std::span<const TColorFw> ranges, std::size_t pixels, unsigned lanes,
+                           CountOptions options)
+    : state_(std::make_unique<State>(ranges, pixels, lanes, options)) {}
+
+MatchCounter::~MatchCounter() = default;
+
+void MatchCounter::add(const ImageView& rows, unsigned lane) {
+    CountTables::Tally& tally = state_->tallies.at(lane);
+    for (int y = 0; y < rows.height; ++y) {
+        tally.add(rows.row(y), 0, rows.width);
+    }
+}
+
+MatchCounts MatchCounter::counts() {
+    MatchCounts total;
+    total.perRange.assign(state_->rangeCount, 0);
+    for (CountTables::Tally& tally : state_->tallies) {
+        tally.flush();
+        tally.addTo(total);
+    }
+    return total;
 }
 
 } // namespace colour

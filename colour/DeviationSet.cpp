@@ -259,17 +259,11 @@ ImageView SubView(const ImageView& image, const PixelRect& clipped) {
             image.row(clipped.y1) + static_cast<std::ptrdiff_t>(clipped.x1) * 3};
 }
 
-SetHits CountSetHits(const ImageView& source, std::span<const std::string> texts,
-                     const std::optional<PixelRect>& target, CountOptions options) {
-    const std::vector<std::string> distinct = WithoutDuplicates(texts);
-    const std::vector<TColorFw> ranges = ToColorFws(distinct);
-    TargetCounts counts;
-    if (target) {
-        counts = CountMatchesByTarget(source, ranges, *target, options);
-    } else {
-        counts.inside = CountMatches(source, ranges, options);
-        counts.outside.perRange.assign(ranges.size(), 0);
-    }
+namespace {
+
+// The counts of the distinct texts handed out to every text given, duplicates included.
+SetHits PerTextHits(std::span<const std::string> texts, std::span<const std::string> distinct,
+                    const TargetCounts& counts) {
     std::unordered_map<std::string_view, std::size_t> place;
     for (std::size_t i = 0; i < distinct.size(); ++i) {
         place.emplace(distinct[i], i);
@@ -282,6 +276,34 @@ SetHits CountSetHits(const ImageView& source, std::span<const std::string> texts
     }
     hits.total = {counts.inside.any, counts.outside.any};
     return hits;
+}
+
+} // namespace
+
+SetHits CountSetHits(const ImageView& source, std::span<const std::string> texts,
+                     const std::optional<PixelRect>& target, CountOptions options) {
+    const std::vector<std::string> distinct = WithoutDuplicates(texts);
+    const std::vector<TColorFw> ranges = ToColorFws(distinct);
+    TargetCounts counts;
+    if (target) {
+        counts = CountMatchesByTarget(source, ranges, *target, options);
+    } else {
+        counts.inside = CountMatches(source, ranges, options);
+        counts.outside.perRange.assign(ranges.size(), 0);
+    }
+    return PerTextHits(texts, distinct, counts);
+}
+
+SetHitsCounter::SetHitsCounter(std::span<const std::string> texts, std::size_t pixels,
+                               unsigned lanes)
+    : texts_(texts.begin(), texts.end()), distinct_(WithoutDuplicates(texts)),
+      counter_(ToColorFws(distinct_), pixels, lanes) {}
+
+SetHits SetHitsCounter::hits() {
+    TargetCounts counts;
+    counts.inside = counter_.counts();
+    counts.outside.perRange.assign(distinct_.size(), 0);
+    return PerTextHits(texts_, distinct_, counts);
 }
 
 void MarkFalseMatches(Image& match, PixelRect target, std::uint32_t rgb) {

@@ -7,6 +7,7 @@
 #include "colour.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -104,6 +105,28 @@ MatchCounts CountMatches(const ImageView& source, std::span<const TColorFw> rang
 TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColorFw> ranges,
                                   PixelRect target, CountOptions options = {});
 
+// Counts a picture that comes a few rows at a time, such as one read from a file in pieces;
+// the counts are those CountMatches gives for all the rows at once, in any order. Rows may be
+// added from several threads at once, each thread with its own lane.
+class MatchCounter {
+public:
+    // `pixels`: how many pixels will come in all, which decides what tables are worth building.
+    MatchCounter(std::span<const TColorFw> ranges, std::size_t pixels, unsigned lanes = 1,
+                 CountOptions options = {});
+    ~MatchCounter();
+    MatchCounter(const MatchCounter&) = delete;
+    MatchCounter& operator=(const MatchCounter&) = delete;
+
+    // `lane` < the number of lanes.
+    void add(const ImageView& rows, unsigned lane = 0);
+    // The counts of all the rows added so far; no lane may be adding meanwhile.
+    MatchCounts counts();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // What a set of deviation texts hits in a picture, the one count behind the window's hit
 // column and total, the several-pictures table and `zerith match`.
 struct SetHits {
@@ -122,6 +145,20 @@ struct SetHits {
 // split by the target when there is one (see CountMatchesByTarget).
 SetHits CountSetHits(const ImageView& source, std::span<const std::string> texts,
                      const std::optional<PixelRect>& target, CountOptions options = {});
+
+// CountSetHits (with no target) for a picture that comes a few rows at a time, as MatchCounter.
+class SetHitsCounter {
+public:
+    SetHitsCounter(std::span<const std::string> texts, std::size_t pixels, unsigned lanes = 1);
+
+    void add(const ImageView& rows, unsigned lane = 0) { counter_.add(rows, lane); }
+    SetHits hits();
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<std::string> distinct_;
+    MatchCounter counter_;
+};
 
 // Paints the white pixels of a match image that lie outside the target in `rgb` (0xRRGGBB),
 // so that false matches stand out; pixels inside the target stay as they are.

@@ -240,6 +240,22 @@ TEST_P(BinarizeReferenceTest, AgreesWithTestingEveryRangePerPixel) {
             CountMatches(image.view(), ranges, CountOptions{c.threads, vectorInstructions});
         EXPECT_EQ(counts.perRange, perRange) << (vectorInstructions ? "vector" : "");
         EXPECT_EQ(counts.any, any);
+
+        // The same rows in pieces of a few, out of order and spread over lanes.
+        MatchCounter counter(ranges,
+                             static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height),
+                             3, CountOptions{1, vectorInstructions});
+        constexpr int piece = 7;
+        for (int first = (c.height - 1) / piece * piece, lane = 0; first >= 0;
+             first -= piece, lane = (lane + 1) % 3) {
+            const int rows = std::min(piece, c.height - first);
+            counter.add(ImageView{c.width, rows, image.stride, image.pixel(0, first)},
+                        static_cast<unsigned>(lane));
+        }
+        const MatchCounts pieces = counter.counts();
+        EXPECT_EQ(pieces.perRange, perRange)
+            << "in pieces" << (vectorInstructions ? ", vector" : "");
+        EXPECT_EQ(pieces.any, any);
     }
 }
 
