@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <mutex>
 #include <span>
+#include <thread>
 
 namespace cli {
 namespace {
@@ -27,12 +29,14 @@ constexpr std::int64_t kMaxDecodedBytes = std::int64_t{1} << 30;
 
 constexpr std::int64_t kFileHeaderSize = 14;
 
+// The bytes read at a time: whole rows, at least one.
+constexpr std::int64_t kPieceBytes = std::int64_t{1} << 17;
+
 // Where the rows of a BMP lie in its file.
 struct PlainLayout {
     std::int64_t pixelOffset = 0;
     int width = 0;
-    int height = 0;
-    bool topDown = false;
+    int height = 0; // a top-down file's too: the order of the rows does not matter here
     std::int64_t rowStride() const { return (std::int64_t{width} * 24 + 31) / 32 * 4; }
 };
 
@@ -63,7 +67,6 @@ std::optional<PlainLayout> PlainLayoutOf(std::span<const std::uint8_t> head, std
     const std::int64_t width = static_cast<std::int32_t>(U32(head, 18));
     std::int64_t height = static_cast<std::int32_t>(U32(head, 22));
     if (height < 0) {
-        layout.topDown = true;
         height = -height;
     }
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
@@ -78,6 +81,54 @@ std::optional<PlainLayout> PlainLayoutOf(std::span<const std::uint8_t> head, std
         return std::nullopt;
     }
     return layout;
+}
+
+// The threads that read and count the pieces of a picture. Reading is one piece at a time
+// anyway; a few threads keep it busy while the pieces read are counted.
+constexpr unsigned kMaxCountingThreads = 8;
+
+// Reads the rows of the picture from `file` (at its first row) and counts them into the lanes
+// of `counter`, a thread to a lane: each thread reads a piece under a lock, in the file's order,
+// and counts it in its own buffer while the others read, so that a piece is counted where it
+// was just read. Pieces small enough to stay in the core's cache read about as fast as a map.
+// False when the file ends before the last row.
+bool CountRows(QFile& file, const PlainLayout& layout, unsigned threads,
+               colour::SetHitsCounter& counter) {
+    const std::int64_t stride = layout.rowStride();
+    const int rowsPerPiece =
+        static_cast<int>(std::clamp<std::int64_t>(kPieceBytes / stride, 1, layout.height));
+    std::mutex reading;
+    int rowsRead = 0;
+    bool complete = true;
+    auto work = [&](unsigned lane) {
+        std::vector<std::uint8_t> piece(static_cast<std::size_t>(stride * rowsPerPiece));
+        for (;;) {
+            int rows = 0;
+            {
+                const std::lock_guard lock(reading);
+                rows = std::min(rowsPerPiece, layout.height - rowsRead);
+                if (rows <= 0 || !complete) {
+                    return;
+                }
+                const std::int64_t bytes = stride * rows;
+                if (file.read(reinterpret_cast<char*>(piece.data()), bytes) != bytes) {
+                    complete = false;
+                    return;
+                }
+                rowsRead += rows;
+            }
+            counter.add(colour::ImageView{layout.width, rows, stride, piece.data()}, lane);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned lane = 1; lane < threads; ++lane) {
+        helpers.emplace_back(work, lane);
+    }
+    work(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    return complete;
 }
 
 // The same text for pixels kept blue, green, red (as a BMP file keeps them): red and blue
@@ -101,7 +152,7 @@ std::optional<int> MatchPlainBmp(const std::vector<std::string>& args) {
         QFile file(name);
         // Names whose bytes Qt's own conversion would change are left to the commands.
         if (QFile::encodeName(name) != imageio::NativeFileName(name) || !QFileInfo(file).isFile() ||
-            !file.open(QIODevice::ReadOnly)) {
+            !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             return std::nullopt;
         }
         const QByteArray head = file.read(kFileHeaderSize + 124);
@@ -112,23 +163,25 @@ std::optional<int> MatchPlainBmp(const std::vector<std::string>& args) {
         if (!layout) {
             return std::nullopt;
         }
-        const std::int64_t stride = layout->rowStride();
-        const uchar* rows = file.map(layout->pixelOffset, stride * layout->height);
-        if (rows == nullptr) {
-            return std::nullopt;
-        }
-        // The file's rows go from the bottom of the picture up unless it says otherwise.
-        const colour::ImageView view =
-            layout->topDown ? colour::ImageView{layout->width, layout->height, stride, rows}
-                            : colour::ImageView{layout->width, layout->height, -stride,
-                                                rows + stride * (layout->height - 1)};
         std::vector<std::string> swapped;
         swapped.reserve(set.size());
         for (const std::string& text : set) {
             swapped.push_back(RedBlueSwapped(text));
         }
-        const colour::SetHits hits =
-            colour::CountSetHits(view, swapped, std::nullopt, {.threads = 0});
+        // The rows are read a piece at a time, not mapped: a mapped file that another program
+        // shortens while it is counted ends this program with a bus error, where a read just
+        // comes up short. A file that holds fewer rows than its headers say by then is left to
+        // the commands, which say so.
+        const unsigned threads =
+            std::clamp(std::thread::hardware_concurrency(), 1u, kMaxCountingThreads);
+        colour::SetHitsCounter counter(swapped,
+                                       static_cast<std::size_t>(layout->width) *
+                                           static_cast<std::size_t>(layout->height),
+                                       threads);
+        if (!file.seek(layout->pixelOffset) || !CountRows(file, *layout, threads, counter)) {
+            return std::nullopt;
+        }
+        const colour::SetHits hits = counter.hits();
         const std::string block = MatchBlock(set, hits, false);
         if (std::fwrite(block.data(), 1, block.size(), stdout) != block.size() ||
             std::fflush(stdout) != 0) {

@@ -1,6 +1,6 @@
 #pragma once
-// "zerith match IMAGE SET" for a plain picture: an uncompressed 24-bit BMP, counted where it
-// lies in the file, without decoding it into a picture first.
+// "zerith match IMAGE SET" for a plain picture: an uncompressed 24-bit BMP, whose rows are read
+// as they lie in the file and counted there, without decoding it into a picture first.
 
 #include <optional>
 #include <string>

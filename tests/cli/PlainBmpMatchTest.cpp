@@ -1,6 +1,6 @@
 // "zerith match IMAGE SET" on BMP files of every layout: the positional form, which counts a
-// plain 24-bit file where it lies, must print what the set-file form prints after decoding the
-// picture, and what counting the pixels by hand gives.
+// plain 24-bit file's rows as it reads them, must print what the set-file form prints after
+// decoding the picture, and what counting the pixels by hand gives.
 
 #include "CliRun.h"
 
@@ -29,7 +29,7 @@ Rgb PixelAt(int x, int y) {
         return {0xFF, 0x00, 0x00};
     }
     if ((x + 2 * y) % 5 == 1) {
-        return {0x1C + x, 0x00, 0xF8 - y};
+        return {(0x1C + x) & 0xFF, 0x00, (0xF8 - y) & 0xFF};
     }
     return {(x * 37 + y * 11) & 0xFF, (x * 13 + y * 71) & 0xFF, (x * 91 + y * 29) & 0xFF};
 }
@@ -158,6 +158,8 @@ TEST_P(PlainBmpMatch, PrintsWhatDecodingThePictureGives) {
 INSTANTIATE_TEST_SUITE_P(Layouts, PlainBmpMatch,
                          testing::Values(BmpFile{"bottom_up_padded_rows", 37, 23},
                                          BmpFile{"top_down", 40, -9}, BmpFile{"one_pixel", 1, 1},
+                                         // Read in several pieces, the last one short.
+                                         BmpFile{"many_pieces", 3001, 50},
                                          BmpFile{"v5_header", 33, 17, 124},
                                          BmpFile{"gap_before_pixels", 35, 8, 40, 24, 10},
                                          BmpFile{"bytes_after_pixels", 35, 8, 40, 24, 0, 7},
