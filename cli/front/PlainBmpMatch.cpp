@@ -17,6 +17,7 @@
 #include <exception>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 
 namespace cli {
@@ -121,8 +122,13 @@ bool CountRows(QFile& file, const PlainLayout& layout, unsigned threads,
         }
     };
     std::vector<std::thread> helpers;
+    helpers.reserve(threads);
     for (unsigned lane = 1; lane < threads; ++lane) {
-        helpers.emplace_back(work, lane);
+        try {
+            helpers.emplace_back(work, lane);
+        } catch (const std::system_error&) {
+            break; // the threads started so far, this one among them, read and count it all
+        }
     }
     work(0);
     for (std::thread& helper : helpers) {
