@@ -406,6 +406,8 @@ public:
         std::variant<VectorTally, CellTally, MaskTally> tally_;
     };
 
+    std::size_t rangeCount() const { return rangeCount_; }
+
     Tally makeTally() const {
         if (nibbles_) {
             return Tally(std::in_place_type<VectorTally>, *nibbles_, masks_, rangeCount_);
@@ -495,14 +497,14 @@ TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColo
 struct MatchCounter::State {
     State(std::span<const TColorFw> ranges, std::size_t pixels, unsigned lanes,
           CountOptions options)
-        : rangeCount(ranges.size()), tables(ranges, pixels, options) {
-        tallies.reserve(std::max(lanes, 1u));
-        for (unsigned lane = 0; lane < std::max(lanes, 1u); ++lane) {
+        : tables(ranges, pixels, options) {
+        lanes = std::max(lanes, 1u);
+        tallies.reserve(lanes);
+        for (unsigned lane = 0; lane < lanes; ++lane) {
             tallies.push_back(tables.makeTally());
         }
     }
 
-    std::size_t rangeCount;
     CountTables tables;
     std::vector<CountTables::Tally> tallies;
 };
@@ -522,7 +524,7 @@ void MatchCounter::add(const ImageView& rows, unsigned lane) {
 
 MatchCounts MatchCounter::counts() {
     MatchCounts total;
-    total.perRange.assign(state_->rangeCount, 0);
+    total.perRange.assign(state_->tables.rangeCount(), 0);
     for (CountTables::Tally& tally : state_->tallies) {
         tally.flush();
         tally.addTo(total);
