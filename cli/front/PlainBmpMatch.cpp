@@ -91,8 +91,8 @@ constexpr unsigned kMaxCountingThreads = 8;
 // Reads the rows of the picture from `file` (at its first row) and counts them into the lanes
 // of `counter`, a thread to a lane: each thread reads a piece under a lock, in the file's order,
 // and counts it in its own buffer while the others read, so that a piece is counted where it
-// was just read. Pieces small enough to stay in the core's cache read about as fast as a map.
-// False when the file ends before the last row.
+// was just read. Pieces small enough to stay in the core's cache read about as fast as `cat`
+// reads. False when the file ends before the last row.
 bool CountRows(QFile& file, const PlainLayout& layout, unsigned threads,
                colour::SetHitsCounter& counter) {
     const std::int64_t stride = layout.rowStride();
@@ -122,7 +122,7 @@ bool CountRows(QFile& file, const PlainLayout& layout, unsigned threads,
         }
     };
     std::vector<std::thread> helpers;
-    helpers.reserve(threads);
+    helpers.reserve(threads - 1);
     for (unsigned lane = 1; lane < threads; ++lane) {
         try {
             helpers.emplace_back(work, lane);
