@@ -1,5 +1,6 @@
 #include "ZerithApplication.h"
 
+#include "FileNames.h"
 #include "Prompts.h"
 #include "ZerithVersion.h"
 
@@ -25,6 +26,7 @@ void KeepNoSettings() {
 
 ZerithApplication::ZerithApplication(int& argc, char** argv) : QApplication(argc, argv) {
     KeepNoSettings();
+    imageio::FailWritesPastTheFileSizeLimit();
     // The application name is the window class on X11 (docks match it against the desktop
     // entry), so it stays plain ASCII; the title the user reads is ApplicationTitle(). No display
     // name: X11 window titles would get it appended to them.

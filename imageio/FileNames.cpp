@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 namespace imageio {
 namespace {
 
@@ -121,6 +125,12 @@ QString DisplayFileName(const QString& name) {
     }
 #endif
     return shown;
+}
+
+void FailWritesPastTheFileSizeLimit() {
+#ifndef _WIN32
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 } // namespace imageio

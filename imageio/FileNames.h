@@ -28,4 +28,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // The name for a message: with native separators, each byte that is not UTF-8 as \xNN.
 QString DisplayFileName(const QString& name);
 
+// Called once when a program starts. On Unix, a write past the limit on file sizes (ulimit -f)
+// ends the program with a signal before the write can fail, leaving the file half written;
+// afterwards such a write fails with "file too large" instead, which the writers report like a
+// full disk, removing what they had begun. Windows has no such limit and nothing changes there.
+void FailWritesPastTheFileSizeLimit();
+
 } // namespace imageio

@@ -16,6 +16,7 @@
 #include <optional>
 
 int main(int argc, char** argv) {
+    imageio::FailWritesPastTheFileSizeLimit();
     QStringList candidates;
     {
         QCoreApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // Saving onto a disk that fills up: the tool runs under a limit on the size of the files it may
-// write, with the signal for crossing it ignored, so that a write beyond the limit fails as it
-// does on a full disk. The file being replaced must come out of it unchanged.
+// write (as under `ulimit -f`). The signal for crossing the limit is left at its default, which
+// ends a program that does not ask otherwise; the tool must fail the write as on a full disk,
+// report it, and leave the file being replaced unchanged.
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ Result RunLimited(const QStringList& args, qint64 limit) {
     QProcess process;
     if (limit >= 0) {
         process.setChildProcessModifier([limit] {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_DFL);
             rlimit size{};
             getrlimit(RLIMIT_FSIZE, &size);
             size.rlim_cur = static_cast<rlim_t>(limit);

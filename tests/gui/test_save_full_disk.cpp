@@ -1,7 +1,7 @@
 // "另存图片" onto a disk that fills up. The save runs in a child process (this program, started
 // again with --save-child) whose files are limited in size, with the signal for crossing the
-// limit ignored, so that a write beyond it fails as on a full disk. The file being replaced
-// must stay as it was, and the error box must say why.
+// limit at its default, which ends a program that does not ask otherwise: the save must fail as
+// on a full disk. The file being replaced must stay as it was, and the error box must say why.
 
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
@@ -69,7 +69,7 @@ QStringList clickSave(const QString& file) {
 QString clickSaveLimited(const QString& file, qint64 limit) {
     QProcess child;
     child.setChildProcessModifier([limit] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         rlimit size{};
         getrlimit(RLIMIT_FSIZE, &size);
         size.rlim_cur = static_cast<rlim_t>(limit);
