@@ -29,6 +29,12 @@
 //                            the binarization with the same ranges and threads).
 //   Count/CountMatchesByTarget64/all
 //                            the same split by a target rectangle of a quarter of the picture.
+//   ManyRanges/<Binarize|Count>/ranges:<N>/cube:<0|1>
+//                            BinarizeBitmap and CountMatches on every hardware thread with N
+//                            ranges, testing each pixel against them (cube:0) or through the
+//                            colour cube (cube:1), which costs the same for any N; a million
+//                            ranges only through the cube (each pixel against them all takes
+//                            half a minute).
 //   Harvest/rowOrderBitmap   one row-order pass that tests and sets a 2^24-bit seen bitmap per
 //                            pixel and counts the new colours: the least any distinct-colour
 //                            scan can do.
@@ -54,6 +60,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -246,6 +253,43 @@ void countMatches(benchmark::State& state) {
     setImageBytes(state);
 }
 
+// Arguments: the number of ranges, and 1 to go through the colour cube.
+const std::vector<TColorFw>& manyRanges(std::int64_t count) {
+    static std::map<std::int64_t, std::vector<TColorFw>> made;
+    std::vector<TColorFw>& ranges = made[count];
+    if (ranges.empty()) {
+        ranges = randomRanges(static_cast<int>(count), static_cast<unsigned>(count));
+    }
+    return ranges;
+}
+
+CubeUse cubeUseOf(const benchmark::State& state) {
+    return state.range(1) != 0 ? CubeUse::Always : CubeUse::Never;
+}
+
+void binarizeManyRanges(benchmark::State& state) {
+    const std::vector<TColorFw>& ranges = manyRanges(state.range(0));
+    const BinarizeOptions options{.threads = 0, .colourCube = cubeUseOf(state)};
+    for (auto _ : state) {
+        Image result = BinarizeBitmap(testImage().view(), ranges, options);
+        benchmark::DoNotOptimize(result.data());
+    }
+    setImageBytes(state);
+}
+
+void countManyRanges(benchmark::State& state) {
+    const std::vector<TColorFw>& ranges = manyRanges(state.range(0));
+    const CountOptions options{.threads = 0, .colourCube = cubeUseOf(state)};
+    std::uint64_t any = 0;
+    for (auto _ : state) {
+        const MatchCounts counts = CountMatches(testImage().view(), ranges, options);
+        any = counts.any;
+        benchmark::DoNotOptimize(counts.perRange.data());
+    }
+    state.counters["hits"] = static_cast<double>(any);
+    setImageBytes(state);
+}
+
 void countSixtyFourByTarget(benchmark::State& state) {
     const Image& source = testImage();
     const PixelRect quarter{imageWidth / 4, imageHeight / 4, imageWidth * 3 / 4 - 1,
@@ -364,6 +408,20 @@ BENCHMARK(countSixtyFourByTarget)
     ->Name("Count/CountMatchesByTarget64")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(binarizeManyRanges)
+    ->Name("ManyRanges/Binarize")
+    ->ArgNames({"ranges", "cube"})
+    ->ArgsProduct({{512, 4096, 65536}, {0, 1}})
+    ->Args({1 << 20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(countManyRanges)
+    ->Name("ManyRanges/Count")
+    ->ArgNames({"ranges", "cube"})
+    ->ArgsProduct({{512, 4096, 65536}, {0, 1}})
+    ->Args({1 << 20, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(harvestInRowOrder)->Name("Harvest/rowOrderBitmap")->Unit(benchmark::kMillisecond);
 BENCHMARK(harvestColours)->Name("Harvest/HarvestColors")->Unit(benchmark::kMillisecond);
 BENCHMARK(calcListPs)->Name("Deviation/CalcListPs")->Unit(benchmark::kMillisecond);
@@ -392,6 +450,12 @@ protected:
             }
         }
         Ratio("Count/CountMatchesByTarget64", "Count/BinarizeBitmap/ranges:64/threads:0");
+        for (const char* kind : {"Binarize", "Count"}) {
+            for (const char* ranges : {"512", "4096", "65536"}) {
+                const std::string name = std::string("ManyRanges/") + kind + "/ranges:" + ranges;
+                Ratio((name + "/cube:1").c_str(), (name + "/cube:0").c_str());
+            }
+        }
         Ratio("Harvest/HarvestColors", "Harvest/rowOrderBitmap", "<= 1.5");
         Limit("Deviation/CalcListPs", 0.1);
         Limit("Deviation/CalcMultiSegmentPs/0", 0.1);

@@ -1,6 +1,7 @@
 // Reading deviation texts into colour ranges, and matching images against them.
 
 #include "BinarizeVector.h"
+#include "CubeMatch.h"
 #include "DeviationSet.h"
 #include "HexDigits.h"
 #include "RangeTables.h"
@@ -53,6 +54,11 @@ constexpr std::size_t minPixelsForClasses = std::size_t{1} << 17;
 
 std::size_t pixelCount(const ImageView& image) {
     return static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}
+
+bool useCube(detail::CubeWork work, CubeUse use, const ImageView& image, std::size_t ranges) {
+    return use != CubeUse::Never &&
+           detail::cubeMatchUsable(work, pixelCount(image), ranges, use == CubeUse::Always);
 }
 
 // The output bytes of eight pixels: in entry `hits`, the pixel i is white when
@@ -156,9 +162,16 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
     if (ranges.empty()) {
         return Image(source.width, source.height);
     }
-    const RangeMasks masks(ranges);
     Image result = Image::forOverwrite(source.width, source.height);
     const unsigned threads = threadCountFor(source, options.threads);
+    if (useCube(detail::CubeWork::Binarize, options.colourCube, source, ranges.size())) {
+        const detail::CoveredColours covered(ranges, options.threads);
+        ForRowBands(source.height, threads, [&](int first, int end) {
+            detail::binarizeRowsByCube(source, covered, result, first, end);
+        });
+        return result;
+    }
+    const RangeMasks masks(ranges);
     if (options.vectorInstructions && ranges.size() <= NibbleTables::maxRanges &&
         vectorLoopAvailable()) {
         const NibbleTables nibbles(ranges);
@@ -469,6 +482,9 @@ TargetCounts countSplit(const ImageView& source, std::span<const TColorFw> range
     counts.outside.perRange.assign(ranges.size(), 0);
     if (source.empty() || ranges.empty()) {
         return counts;
+    }
+    if (useCube(detail::CubeWork::Count, options.colourCube, source, ranges.size())) {
+        return detail::countByCube(source, ranges, target, options.threads);
     }
     const CountTables tables(ranges, pixelCount(source), options);
     countInBands<CountTables::Tally>(

@@ -95,6 +95,7 @@ struct CountOptions {
     unsigned threads = 1; // 0 means: use every hardware thread
     // As for BinarizeBitmap: the counts are the same either way.
     bool vectorInstructions = true;
+    CubeUse colourCube = CubeUse::Automatic;
 };
 
 // CountMatches with the rows shared among threads.
@@ -107,7 +108,8 @@ TargetCounts CountMatchesByTarget(const ImageView& source, std::span<const TColo
 
 // Counts a picture that comes a few rows at a time, such as one read from a file in pieces;
 // the counts are those CountMatches gives for all the rows at once, in any order. Rows may be
-// added from several threads at once, each thread with its own lane.
+// added from several threads at once, each thread with its own lane. It tests each pixel
+// against the ranges: it never uses the colour cube.
 class MatchCounter {
 public:
     // `pixels`: how many pixels will come in all, which decides what tables are worth building.

@@ -157,11 +157,17 @@ private:
 
 // ---- Binarization ---------------------------------------------------------------------------
 
+// Whether matching tests each pixel against the ranges or looks its colour up in the colour
+// cube, into which all the ranges are marked first: a fixed cost that pays from some thousands
+// of ranges on. The result is the same either way; choosing is for comparing the two.
+enum class CubeUse { Automatic, Always, Never };
+
 struct BinarizeOptions {
     unsigned threads = 1; // 0 means: use every hardware thread
     // Use the processor's vector instructions where it has them (for up to 32 ranges). The
     // result is the same either way; switching them off is for comparing the two.
     bool vectorInstructions = true;
+    CubeUse colourCube = CubeUse::Automatic;
 };
 
 // The match image: white where a pixel lies in at least one range, black elsewhere. The source

@@ -182,6 +182,7 @@ struct ReferenceCase {
     int padding;
     std::size_t ranges;
     unsigned threads;
+    bool alsoCube = false; // also through the colour cube (a fixed cost too high for every case)
 };
 
 class BinarizeReferenceTest : public testing::TestWithParam<ReferenceCase> {};
@@ -220,9 +221,15 @@ TEST_P(BinarizeReferenceTest, AgreesWithTestingEveryRangePerPixel) {
         EXPECT_LT(any, static_cast<std::uint64_t>(c.width) * c.height);
     }
 
-    for (bool vectorInstructions : {true, false}) {
-        const Image result =
-            BinarizeBitmap(image.view(), ranges, BinarizeOptions{c.threads, vectorInstructions});
+    std::vector<BinarizeOptions> binarizeWays{{c.threads, true}, {c.threads, false}};
+    std::vector<CountOptions> countWays{{c.threads, true}, {c.threads, false}};
+    if (c.alsoCube) {
+        binarizeWays.push_back({c.threads, true, CubeUse::Always});
+        countWays.push_back({c.threads, true, CubeUse::Always});
+    }
+    for (const BinarizeOptions& options : binarizeWays) {
+        const bool vectorInstructions = options.vectorInstructions;
+        const Image result = BinarizeBitmap(image.view(), ranges, options);
         ASSERT_EQ(result.width(), c.width);
         ASSERT_EQ(result.height(), c.height);
         for (int y = 0; y < c.height; ++y) {
@@ -230,16 +237,22 @@ TEST_P(BinarizeReferenceTest, AgreesWithTestingEveryRangePerPixel) {
                 const std::uint8_t want = expected[static_cast<std::size_t>(y) * c.width + x];
                 const std::uint8_t* out = result.row(y) + x * 3;
                 ASSERT_TRUE(out[0] == want && out[1] == want && out[2] == want)
-                    << "pixel " << x << "," << y << (vectorInstructions ? " (vector)" : "");
+                    << "pixel " << x << "," << y << (vectorInstructions ? " (vector)" : "")
+                    << (options.colourCube == CubeUse::Always ? " (cube)" : "");
             }
         }
     }
     EXPECT_EQ(image.bytes, before) << "the source must not change";
-    for (bool vectorInstructions : {true, false}) {
-        const MatchCounts counts =
-            CountMatches(image.view(), ranges, CountOptions{c.threads, vectorInstructions});
-        EXPECT_EQ(counts.perRange, perRange) << (vectorInstructions ? "vector" : "");
+    for (const CountOptions& options : countWays) {
+        const bool vectorInstructions = options.vectorInstructions;
+        const MatchCounts counts = CountMatches(image.view(), ranges, options);
+        EXPECT_EQ(counts.perRange, perRange)
+            << (vectorInstructions ? "vector" : "")
+            << (options.colourCube == CubeUse::Always ? ", cube" : "");
         EXPECT_EQ(counts.any, any);
+        if (options.colourCube == CubeUse::Always) {
+            continue; // rows in pieces are never counted through the cube
+        }
 
         // The same rows in pieces of a few, out of order and spread over lanes.
         MatchCounter counter(ranges,
@@ -261,14 +274,14 @@ TEST_P(BinarizeReferenceTest, AgreesWithTestingEveryRangePerPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BinarizeReferenceTest,
-    testing::Values(ReferenceCase{97, 61, 0, 1, 1}, ReferenceCase{97, 61, 0, 5, 1},
+    testing::Values(ReferenceCase{97, 61, 0, 1, 1}, ReferenceCase{97, 61, 0, 5, 1, true},
                     ReferenceCase{64, 40, 5, 64, 1}, ReferenceCase{33, 70, 1, 65, 1},
-                    ReferenceCase{50, 50, 7, 130, 1}, ReferenceCase{701, 403, 2, 16, 4},
-                    ReferenceCase{640, 301, 0, 16, 0}, ReferenceCase{512, 517, 3, 70, 3},
+                    ReferenceCase{50, 50, 7, 130, 1, true}, ReferenceCase{701, 403, 2, 16, 4},
+                    ReferenceCase{640, 301, 0, 16, 0}, ReferenceCase{512, 517, 3, 70, 3, true},
                     ReferenceCase{600, 300, 1, 64, 1}, ReferenceCase{600, 300, 0, 40, 2},
                     ReferenceCase{1000, 150, 3, 32, 2}, ReferenceCase{97, 61, 0, 33, 1},
                     ReferenceCase{131, 7, 0, 17, 1}, ReferenceCase{31, 9, 2, 9, 1},
-                    ReferenceCase{1, 1, 0, 3, 8}, ReferenceCase{3, 2, 1, 2, 2},
+                    ReferenceCase{1, 1, 0, 3, 8, true}, ReferenceCase{3, 2, 1, 2, 2},
                     // Rows longer than the counting's block of pixels.
                     ReferenceCase{4133, 33, 1, 64, 2}));
 

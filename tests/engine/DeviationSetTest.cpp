@@ -225,11 +225,13 @@ TEST_F(TargetCounting, SplitsEveryCountAndCountsAPixelOnce) {
          {PixelRect{2, 1, 4, 3}, PixelRect{4, 3, 2, 1}, PixelRect{-5, -5, 0, 0},
           PixelRect{6, 4, 100, 100}, PixelRect{10, 10, 20, 20}, PixelRect{-100, -100, 100, 100}}) {
         const TargetCounts expected = byHand(ranges, target);
-        for (unsigned threads : {1u, 3u}) {
+        for (const CountOptions options :
+             {CountOptions{1}, CountOptions{3}, CountOptions{3, true, CubeUse::Always}}) {
             const TargetCounts counts =
-                CountMatchesByTarget(image_.view(), ranges, target, {threads});
+                CountMatchesByTarget(image_.view(), ranges, target, options);
             EXPECT_EQ(counts.inside.perRange, expected.inside.perRange)
-                << target.x1 << "," << target.y1 << " threads " << threads;
+                << target.x1 << "," << target.y1 << " threads " << options.threads
+                << (options.colourCube == CubeUse::Always ? ", cube" : "");
             EXPECT_EQ(counts.inside.any, expected.inside.any);
             EXPECT_EQ(counts.outside.perRange, expected.outside.perRange);
             EXPECT_EQ(counts.outside.any, expected.outside.any);
@@ -314,6 +316,36 @@ TEST(CountMatchesByTarget, AgreesWithCountingTheTargetOnItsOwnAboveTheTableSize)
             EXPECT_EQ(split.inside.perRange[i] + split.outside.perRange[i], whole.perRange[i]);
         }
         EXPECT_EQ(split.inside.any + split.outside.any, whole.any);
+    }
+}
+
+TEST(CountMatchesByTarget, ThroughTheColourCubeAgreesWithTestingEveryPixel) {
+    // More pixels than the cube takes in one piece on several threads, and ranges of every
+    // size, some admitting nothing.
+    const Image image = RandomImage(2100, 1001, 256, 5);
+    std::mt19937 random(9);
+    std::vector<TColorFw> ranges;
+    for (int i = 0; i < 90; ++i) {
+        const int r = static_cast<int>(random() % 256), g = static_cast<int>(random() % 256);
+        const int b = static_cast<int>(random() % 256), d = static_cast<int>(random() % 90);
+        ranges.push_back({r + d, g + d / 2, b + d, r - d, g - 3 * d, i % 9 == 0 ? b + 1 : b - d});
+    }
+    for (const std::optional<PixelRect> target :
+         {std::optional<PixelRect>{}, std::optional<PixelRect>{PixelRect{2099, 1000, 7, 3}}}) {
+        for (unsigned threads : {1u, 4u}) {
+            auto count = [&](CubeUse cube) {
+                const CountOptions options{threads, true, cube};
+                return target ? CountMatchesByTarget(image.view(), ranges, *target, options)
+                              : TargetCounts{{}, CountMatches(image.view(), ranges, options)};
+            };
+            const TargetCounts cube = count(CubeUse::Always);
+            const TargetCounts pixels = count(CubeUse::Never);
+            EXPECT_EQ(cube.inside.perRange, pixels.inside.perRange) << threads;
+            EXPECT_EQ(cube.inside.any, pixels.inside.any);
+            EXPECT_EQ(cube.outside.perRange, pixels.outside.perRange) << threads;
+            EXPECT_EQ(cube.outside.any, pixels.outside.any);
+            EXPECT_GT(pixels.outside.any, 0u);
+        }
     }
 }
 
