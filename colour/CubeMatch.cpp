@@ -131,7 +131,12 @@ std::uint64_t addColours(const ImageView& source, std::span<const Area> areas,
     constexpr std::size_t piecePixels = std::size_t{1} << 21;
     const unsigned owners = bands;
     const std::array<std::uint8_t, 256> ownerOf = planeOwners(owners);
-    std::vector<std::uint32_t> sorted(piecePixels);
+    // A piece is at least one row, however wide.
+    int widest = 0;
+    for (const Area& area : areas) {
+        widest = std::max(widest, area.x1 - area.x0);
+    }
+    std::vector<std::uint32_t> sorted(std::max(piecePixels, static_cast<std::size_t>(widest)));
     // Per band, where each owner's colours start in `sorted`, and where the band's end.
     std::vector<std::size_t> starts(std::size_t{bands} * (owners + 1));
     std::vector<std::uint64_t> admittedBy(bands, 0);

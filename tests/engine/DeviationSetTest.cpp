@@ -320,9 +320,8 @@ TEST(CountMatchesByTarget, AgreesWithCountingTheTargetOnItsOwnAboveTheTableSize)
 }
 
 TEST(CountMatchesByTarget, ThroughTheColourCubeAgreesWithTestingEveryPixel) {
-    // More pixels than the cube takes in one piece on several threads, and ranges of every
-    // size, some admitting nothing.
-    const Image image = RandomImage(2100, 1001, 256, 5);
+    // More pixels than the cube takes in one piece on several threads, in rows of a usual
+    // width and in rows wider than a piece; ranges of every size, some admitting nothing.
     std::mt19937 random(9);
     std::vector<TColorFw> ranges;
     for (int i = 0; i < 90; ++i) {
@@ -330,8 +329,15 @@ TEST(CountMatchesByTarget, ThroughTheColourCubeAgreesWithTestingEveryPixel) {
         const int b = static_cast<int>(random() % 256), d = static_cast<int>(random() % 90);
         ranges.push_back({r + d, g + d / 2, b + d, r - d, g - 3 * d, i % 9 == 0 ? b + 1 : b - d});
     }
-    for (const std::optional<PixelRect> target :
-         {std::optional<PixelRect>{}, std::optional<PixelRect>{PixelRect{2099, 1000, 7, 3}}}) {
+    struct Shape {
+        int width, height;
+        std::optional<PixelRect> target;
+    };
+    for (const Shape& shape :
+         {Shape{2100, 1001, std::nullopt}, Shape{2100, 1001, {{2099, 1000, 7, 3}}},
+          Shape{2200000, 2, {{5, 1, 2100000, 1}}}}) {
+        const Image image = RandomImage(shape.width, shape.height, 256, 5);
+        const std::optional<PixelRect>& target = shape.target;
         for (unsigned threads : {1u, 4u}) {
             auto count = [&](CubeUse cube) {
                 const CountOptions options{threads, true, cube};
