@@ -408,20 +408,16 @@ BENCHMARK(countSixtyFourByTarget)
     ->Name("Count/CountMatchesByTarget64")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(binarizeManyRanges)
-    ->Name("ManyRanges/Binarize")
-    ->ArgNames({"ranges", "cube"})
-    ->ArgsProduct({{512, 4096, 65536}, {0, 1}})
-    ->Args({1 << 20, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(countManyRanges)
-    ->Name("ManyRanges/Count")
-    ->ArgNames({"ranges", "cube"})
-    ->ArgsProduct({{512, 4096, 65536}, {0, 1}})
-    ->Args({1 << 20, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// The ranges both ways, and a million only through the cube.
+void manyRangesArguments(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"ranges", "cube"})
+        ->ArgsProduct({{512, 4096, 65536}, {0, 1}})
+        ->Args({1 << 20, 1})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+BENCHMARK(binarizeManyRanges)->Name("ManyRanges/Binarize")->Apply(manyRangesArguments);
+BENCHMARK(countManyRanges)->Name("ManyRanges/Count")->Apply(manyRangesArguments);
 BENCHMARK(harvestInRowOrder)->Name("Harvest/rowOrderBitmap")->Unit(benchmark::kMillisecond);
 BENCHMARK(harvestColours)->Name("Harvest/HarvestColors")->Unit(benchmark::kMillisecond);
 BENCHMARK(calcListPs)->Name("Deviation/CalcListPs")->Unit(benchmark::kMillisecond);
