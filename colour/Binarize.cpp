@@ -119,15 +119,17 @@ void binarizeRowsByClass(const ImageView& source, const PixelClasses& classes, I
     }
 }
 
-// The same through the per-channel masks, for any number of ranges.
-void binarizeRowsByMasks(const ImageView& source, const RangeMasks& masks, Image& result,
-                         int firstRow, int endRow) {
+// The same pixel by pixel through anything that says whether a pixel is admitted: the
+// per-channel masks (for any number of ranges) or the set of admitted colours.
+template <typename Admitted>
+void binarizeRowsOneByOne(const ImageView& source, const Admitted& admitted, Image& result,
+                          int firstRow, int endRow) {
     const int width = source.width;
     for (int y = firstRow; y < endRow; ++y) {
         const std::uint8_t* in = source.row(y);
         std::uint8_t* out = result.row(y);
         for (int x = 0; x < width; ++x, in += 3, out += 3) {
-            writePixel(out, masks.admits(in));
+            writePixel(out, admitted.admits(in));
         }
     }
 }
@@ -165,9 +167,9 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
     Image result = Image::forOverwrite(source.width, source.height);
     const unsigned threads = threadCountFor(source, options.threads);
     if (useCube(detail::CubeWork::Binarize, options.colourCube, source, ranges.size())) {
-        const detail::CoveredColours covered(ranges, options.threads);
+        const detail::CoveredColours covered(ranges, options.threads, options.colourCube);
         ForRowBands(source.height, threads, [&](int first, int end) {
-            detail::binarizeRowsByCube(source, covered, result, first, end);
+            binarizeRowsOneByOne(source, covered, result, first, end);
         });
         return result;
     }
@@ -189,7 +191,7 @@ Image BinarizeBitmap(const ImageView& source, std::span<const TColorFw> ranges,
         });
     } else {
         ForRowBands(source.height, threads, [&](int first, int end) {
-            binarizeRowsByMasks(source, masks, result, first, end);
+            binarizeRowsOneByOne(source, masks, result, first, end);
         });
     }
     return result;
@@ -484,7 +486,7 @@ TargetCounts countSplit(const ImageView& source, std::span<const TColorFw> range
         return counts;
     }
     if (useCube(detail::CubeWork::Count, options.colourCube, source, ranges.size())) {
-        return detail::countByCube(source, ranges, target, options.threads);
+        return detail::countByCube(source, ranges, target, options.threads, options.colourCube);
     }
     const CountTables tables(ranges, pixelCount(source), options);
     countInBands<CountTables::Tally>(

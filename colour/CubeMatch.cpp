@@ -1,31 +1,27 @@
 #include "CubeMatch.h"
 
+#include "ColourCube.h"
 #include "RowBands.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 
 namespace colour::detail {
 namespace {
 
-// A range's box within the cube, each channel's bounds inclusive and within 0..255.
-struct Box {
-    std::array<int, 3> lo;
-    std::array<int, 3> hi;
-    bool empty() const { return hi[0] < lo[0] || hi[1] < lo[1] || hi[2] < lo[2]; }
-};
-
-Box boxOf(const TColorFw& range) {
+// A range's box within the cube, each channel's bounds within 0..255.
+ColourBox boxOf(const TColorFw& range) {
     auto low = [](std::int32_t v) { return static_cast<int>(std::clamp<std::int32_t>(v, 0, 256)); };
     auto high = [](std::int32_t v) {
         return static_cast<int>(std::clamp<std::int32_t>(v, -1, 255));
     };
-    return {{low(range.minr), low(range.ming), low(range.minb)},
-            {high(range.maxr), high(range.maxg), high(range.maxb)}};
+    return ColourBox{{low(range.minr), low(range.ming), low(range.minb)},
+                     {high(range.maxr), high(range.maxg), high(range.maxb)}};
 }
 
-std::size_t cellOf(int r, int g, int b) {
+std::size_t colourIndex(int r, int g, int b) {
     return static_cast<std::size_t>(r) << 16 | static_cast<std::size_t>(g) << 8 |
            static_cast<std::size_t>(b);
 }
@@ -38,7 +34,7 @@ void runningSums(std::uint32_t* cube, unsigned threads) {
     ForRowBands(256, threads, [cube](int first, int end) {
         for (int r = first; r < end; ++r) {
             for (int g = 0; g < 256; ++g) {
-                std::uint32_t* row = cube + cellOf(r, g, 0);
+                std::uint32_t* row = cube + colourIndex(r, g, 0);
                 for (int b = 1; b < 256; ++b) {
                     row[b] += row[b - 1];
                 }
@@ -55,8 +51,8 @@ void runningSums(std::uint32_t* cube, unsigned threads) {
     ForRowBands(256, threads, [cube](int first, int end) {
         for (int r = 1; r < 256; ++r) {
             for (int g = first; g < end; ++g) {
-                std::uint32_t* row = cube + cellOf(r, g, 0);
-                const std::uint32_t* below = cube + cellOf(r - 1, g, 0);
+                std::uint32_t* row = cube + colourIndex(r, g, 0);
+                const std::uint32_t* below = cube + colourIndex(r - 1, g, 0);
                 for (int b = 0; b < 256; ++b) {
                     row[b] += below[b];
                 }
@@ -66,9 +62,9 @@ void runningSums(std::uint32_t* cube, unsigned threads) {
 }
 
 // The sum over a box of the cells of a cube of running sums.
-std::uint32_t boxSum(const std::uint32_t* sums, const Box& box) {
+std::uint32_t boxSum(const std::uint32_t* sums, const ColourBox& box) {
     auto at = [sums](int r, int g, int b) -> std::uint32_t {
-        return r < 0 || g < 0 || b < 0 ? 0 : sums[cellOf(r, g, b)];
+        return r < 0 || g < 0 || b < 0 ? 0 : sums[colourIndex(r, g, b)];
     };
     const int r0 = box.lo[0] - 1, g0 = box.lo[1] - 1, b0 = box.lo[2] - 1;
     const int r1 = box.hi[0], g1 = box.hi[1], b1 = box.hi[2];
@@ -105,10 +101,6 @@ struct Area {
     int x0, x1, y0, y1;
 };
 
-std::uint32_t rgbOf(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]};
-}
-
 // Adds the colours of the pixels in `areas` to `counts`; returns how many of those pixels some
 // range admits. On several threads the pixels go in pieces: each thread sorts a band of the
 // piece by the thread that owns each colour's cell, then each thread adds the colours it owns,
@@ -121,7 +113,7 @@ std::uint64_t addColours(const ImageView& source, std::span<const Area> areas,
             for (int y = area.y0; y < area.y1; ++y) {
                 const std::uint8_t* p = source.row(y) + static_cast<std::ptrdiff_t>(area.x0) * 3;
                 for (int x = area.x0; x < area.x1; ++x, p += 3) {
-                    ++counts[rgbOf(p)];
+                    ++counts[rgbOfPixel(p)];
                     admitted += covered.admits(p) ? 1 : 0;
                 }
             }
@@ -171,7 +163,7 @@ std::uint64_t addColours(const ImageView& source, std::span<const Area> areas,
                     const std::uint8_t* p =
                         source.row(y) + static_cast<std::ptrdiff_t>(area.x0) * 3;
                     for (int x = 0; x < width; ++x, p += 3) {
-                        sorted[next[ownerOf[p[0]]]++] = rgbOf(p);
+                        sorted[next[ownerOf[p[0]]]++] = rgbOfPixel(p);
                     }
                 }
             });
@@ -199,11 +191,58 @@ void countPart(std::uint32_t* cube, std::span<const TColorFw> ranges, unsigned b
     counts.perRange.assign(ranges.size(), 0);
     ForRowBands(static_cast<int>(ranges.size()), bands, [&](int first, int end) {
         for (int k = first; k < end; ++k) {
-            const Box box = boxOf(ranges[static_cast<std::size_t>(k)]);
+            const ColourBox box = boxOf(ranges[static_cast<std::size_t>(k)]);
             counts.perRange[static_cast<std::size_t>(k)] = box.empty() ? 0 : boxSum(cube, box);
         }
     });
 }
+
+// Marks every range at the corners of its box: +1 at the lowest corner and alternately -1 and
+// +1 at the others, one past its top on each channel, so that the running sums then add one to
+// every colour in the box and nothing elsewhere. Corners past 255 lie outside the cube and are
+// left out. The ranges are shared among the threads; two of them seldom mark the same cell,
+// and an atomic addition makes that safe when they do.
+void markRanges(std::span<const TColorFw> ranges, unsigned bands, std::uint32_t* marks) {
+    ForRowBands(static_cast<int>(ranges.size()), bands, [&](int first, int end) {
+        for (int k = first; k < end; ++k) {
+            const ColourBox box = boxOf(ranges[static_cast<std::size_t>(k)]);
+            if (box.empty()) {
+                continue;
+            }
+            for (unsigned corner = 0; corner < 8; ++corner) {
+                std::array<int, 3> at{};
+                bool inCube = true;
+                bool negative = false;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const bool top = (corner >> c) & 1;
+                    at[c] = top ? box.hi[c] + 1 : box.lo[c];
+                    inCube = inCube && at[c] < 256;
+                    negative = negative != top;
+                }
+                if (inCube) {
+                    std::atomic_ref<std::uint32_t>(marks[colourIndex(at[0], at[1], at[2])])
+                        .fetch_add(negative ? 0xFFFFFFFFu : 1u, std::memory_order_relaxed);
+                }
+            }
+        }
+    });
+}
+
+// The rows of blue words that filling in the ranges' boxes one by one writes, and how many
+// are still quicker than marking the ranges into the cube.
+std::uint64_t rowsToFill(std::span<const TColorFw> ranges) {
+    std::uint64_t rows = 0;
+    for (const TColorFw& range : ranges) {
+        const ColourBox box = boxOf(range);
+        if (!box.empty()) {
+            rows += std::uint64_t(box.hi[0] - box.lo[0] + 1) *
+                    std::uint64_t(box.hi[1] - box.lo[1] + 1) *
+                    std::uint64_t(box.hi[2] / 64 - box.lo[2] / 64 + 1);
+        }
+    }
+    return rows;
+}
+constexpr std::uint64_t maxRowsToFill = std::uint64_t{1} << 24;
 
 } // namespace
 
@@ -229,52 +268,51 @@ bool cubeMatchUsable(CubeWork work, std::size_t pixels, std::size_t ranges, bool
 void ColourCells::clear(unsigned bands) {
     std::uint32_t* cells = cells_.get();
     ForRowBands(256, bands, [cells](int first, int end) {
-        std::fill(cells + cellOf(first, 0, 0), cells + cellOf(end, 0, 0), 0u);
+        std::fill(cells + colourIndex(first, 0, 0), cells + colourIndex(end, 0, 0), 0u);
     });
 }
 
-CoveredColours::CoveredColours(std::span<const TColorFw> ranges, unsigned threads) {
-    ColourCells cells;
-    *this = CoveredColours(ranges, threads, cells);
+bool CoveredColours::throughCube(std::span<const TColorFw> ranges, CubeUse use) {
+    return use == CubeUse::Always ||
+           (use == CubeUse::Automatic && rowsToFill(ranges) > maxRowsToFill);
 }
 
-CoveredColours::CoveredColours(std::span<const TColorFw> ranges, unsigned threads,
-                               ColourCells& cells) {
-    const unsigned bands = cubeBands(threads);
+CoveredColours::CoveredColours(std::span<const TColorFw> ranges, unsigned threads, CubeUse use,
+                               ColourCells* cells)
+    : bits_(ColourCells::size / 64, 0) {
+    if (!throughCube(ranges, use)) {
+        fillRows(ranges);
+        return;
+    }
+    std::optional<ColourCells> own;
+    markInCube(ranges, cubeBands(threads), cells != nullptr ? *cells : own.emplace());
+}
+
+void CoveredColours::fillRows(std::span<const TColorFw> ranges) {
+    for (const TColorFw& range : ranges) {
+        const ColourBox box = boxOf(range);
+        if (box.empty()) {
+            continue;
+        }
+        for (int r = box.lo[0]; r <= box.hi[0]; ++r) {
+            for (int g = box.lo[1]; g <= box.hi[1]; ++g) {
+                std::uint64_t* row = &bits_[colourIndex(r, g, 0) / 64];
+                for (int word = box.lo[2] / 64; word <= box.hi[2] / 64; ++word) {
+                    const int lo = std::max(box.lo[2], word * 64) & 63;
+                    const int hi = std::min(box.hi[2], word * 64 + 63) & 63;
+                    row[word] |= (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
+                }
+            }
+        }
+    }
+}
+
+void CoveredColours::markInCube(std::span<const TColorFw> ranges, unsigned bands,
+                                ColourCells& cells) {
     cells.clear(bands);
     std::uint32_t* marks = cells.data();
-    // +1 at the box's lowest corner and alternately -1 and +1 at the others, one past its top on
-    // each channel: the running sums then add one to every colour in the box and nothing
-    // elsewhere. Corners past 255 lie outside the cube and are left out.
-    // Each thread marks the corners in its own red planes, so that no cell is written by two.
-    const std::array<std::uint8_t, 256> ownerOf = planeOwners(bands);
-    onEachBand(bands, [&](unsigned owner) {
-        for (const TColorFw& range : ranges) {
-            const Box box = boxOf(range);
-            if (box.empty()) {
-                continue;
-            }
-            // The four corners in one red plane, with the sign of that plane.
-            auto markPlane = [&](int red, std::uint32_t sign) {
-                if (red > 255 || ownerOf[static_cast<std::size_t>(red)] != owner) {
-                    return;
-                }
-                const int greens[2] = {box.lo[1], box.hi[1] + 1};
-                const int blues[2] = {box.lo[2], box.hi[2] + 1};
-                for (int i = 0; i < 2; ++i) {
-                    for (int j = 0; j < 2; ++j) {
-                        if (greens[i] < 256 && blues[j] < 256) {
-                            marks[cellOf(red, greens[i], blues[j])] += i == j ? sign : 0u - sign;
-                        }
-                    }
-                }
-            };
-            markPlane(box.lo[0], 1u);
-            markPlane(box.hi[0] + 1, 0xFFFFFFFFu);
-        }
-    });
+    markRanges(ranges, bands, marks);
     runningSums(marks, bands);
-    bits_.assign(ColourCells::size / 64, 0);
     ForRowBands(static_cast<int>(ColourCells::size / 64), bands, [&](int first, int end) {
         for (int word = first; word < end; ++word) {
             const std::uint32_t* cells = marks + static_cast<std::size_t>(word) * 64;
@@ -287,25 +325,11 @@ CoveredColours::CoveredColours(std::span<const TColorFw> ranges, unsigned thread
     });
 }
 
-void binarizeRowsByCube(const ImageView& source, const CoveredColours& covered, Image& result,
-                        int firstRow, int endRow) {
-    for (int y = firstRow; y < endRow; ++y) {
-        const std::uint8_t* in = source.row(y);
-        std::uint8_t* out = result.row(y);
-        for (int x = 0; x < source.width; ++x, in += 3, out += 3) {
-            const std::uint8_t value = covered.admits(in) ? 0xFF : 0x00;
-            out[0] = value;
-            out[1] = value;
-            out[2] = value;
-        }
-    }
-}
-
 TargetCounts countByCube(const ImageView& source, std::span<const TColorFw> ranges,
-                         const std::optional<PixelRect>& inside, unsigned threads) {
+                         const std::optional<PixelRect>& inside, unsigned threads, CubeUse use) {
     const unsigned bands = cubeBands(threads);
     ColourCells cells;
-    const CoveredColours covered(ranges, bands, cells);
+    const CoveredColours covered(ranges, bands, use, &cells);
     TargetCounts counts;
 
     // Outside the target, or the whole picture without one.

@@ -38,32 +38,36 @@ private:
     std::unique_ptr<std::uint32_t[]> cells_;
 };
 
-// One bit per colour 0xRRGGBB, set when some range admits the colour.
+// The colour 0xRRGGBB of the pixel at `pixel` (red, green, blue bytes).
+inline std::uint32_t rgbOfPixel(const std::uint8_t* pixel) {
+    return std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | std::uint32_t{pixel[2]};
+}
+
+// One bit per colour 0xRRGGBB, set when some range admits the colour. Few or small ranges are
+// filled in row by row of their boxes; beyond some millions of rows in all (or always, with
+// CubeUse::Always), the ranges are marked into the cube instead, at its fixed cost.
 class CoveredColours {
 public:
-    CoveredColours(std::span<const TColorFw> ranges, unsigned threads);
-    // The same, working in `cells`, which it leaves holding nothing of use: a caller that needs
-    // such cells afterwards saves making them a second time.
-    CoveredColours(std::span<const TColorFw> ranges, unsigned threads, ColourCells& cells);
+    // When it uses the cube it works in `cells` if given, leaving them holding nothing of use:
+    // a caller that needs such cells afterwards saves making them a second time.
+    CoveredColours(std::span<const TColorFw> ranges, unsigned threads,
+                   CubeUse use = CubeUse::Automatic, ColourCells* cells = nullptr);
 
+    bool contains(std::uint32_t rgb) const { return (bits_[rgb >> 6] >> (rgb & 63)) & 1; }
     // The pixel at `pixel` (red, green, blue bytes).
-    bool admits(const std::uint8_t* pixel) const {
-        const std::uint32_t rgb =
-            std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | std::uint32_t{pixel[2]};
-        return (bits_[rgb >> 6] >> (rgb & 63)) & 1;
-    }
+    bool admits(const std::uint8_t* pixel) const { return contains(rgbOfPixel(pixel)); }
 
 private:
+    static bool throughCube(std::span<const TColorFw> ranges, CubeUse use);
+    void fillRows(std::span<const TColorFw> ranges);
+    void markInCube(std::span<const TColorFw> ranges, unsigned bands, ColourCells& cells);
+
     std::vector<std::uint64_t> bits_;
 };
-
-// Rows [firstRow, endRow) of the match image.
-void binarizeRowsByCube(const ImageView& source, const CoveredColours& covered, Image& result,
-                        int firstRow, int endRow);
 
 // What CountMatchesByTarget gives (everything in `outside` without a target); `inside` is
 // already clipped to the image.
 TargetCounts countByCube(const ImageView& source, std::span<const TColorFw> ranges,
-                         const std::optional<PixelRect>& inside, unsigned threads);
+                         const std::optional<PixelRect>& inside, unsigned threads, CubeUse use);
 
 } // namespace colour::detail

@@ -13,6 +13,7 @@
 
 #include "Separate.h"
 #include "ColourCube.h"
+#include "CubeMatch.h"
 #include "DeviationSet.h"
 #include "HexDigits.h"
 
@@ -472,36 +473,6 @@ private:
     std::vector<Node> nodes_;
 };
 
-// Every colour some range matches, one bit each: filled range by range, so that testing the
-// many colours of a picture costs one look each, however many ranges there are.
-class MatchedColours {
-public:
-    explicit MatchedColours(std::span<const TColorFw> ranges)
-        : bits_((std::size_t{1} << 24) / 64, 0) {
-        for (const TColorFw& range : ranges) {
-            const int blueLo = range.minb;
-            const int blueHi = std::min(range.maxb, 255);
-            if (blueLo > blueHi) {
-                continue;
-            }
-            for (int r = range.minr; r <= std::min(range.maxr, 255); ++r) {
-                for (int g = range.ming; g <= std::min(range.maxg, 255); ++g) {
-                    std::uint64_t* row = &bits_[(std::size_t(r) << 8 | std::size_t(g)) << 2];
-                    for (int word = blueLo >> 6; word <= blueHi >> 6; ++word) {
-                        const int lo = std::max(blueLo, word * 64) & 63;
-                        const int hi = std::min(blueHi, word * 64 + 63) & 63;
-                        row[word] |= (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
-                    }
-                }
-            }
-        }
-    }
-    bool contains(std::uint32_t rgb) const { return (bits_[rgb >> 6] >> (rgb & 63)) & 1; }
-
-private:
-    std::vector<std::uint64_t> bits_;
-};
-
 // Luminance groups of the colours, as the segmented deviation cuts them.
 std::vector<std::vector<std::uint32_t>> luminanceGroups(const std::vector<ColourCount>& colours,
                                                         std::int32_t interval) {
@@ -557,7 +528,7 @@ Separation SeparateColours(std::span<const ColourCount> target,
     result.setText = JoinDeviationSet(result.deviationTexts);
 
     // The figures, measured on the ranges as the texts read back.
-    const MatchedColours matchedColours(ranges);
+    const detail::CoveredColours matchedColours(ranges, 1);
     auto matched = [&](std::uint32_t rgb) { return matchedColours.contains(rgb); };
     for (const ColourCount& colour : targetColours) {
         result.targetPixels += colour.count;
