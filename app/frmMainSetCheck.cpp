@@ -38,6 +38,9 @@ std::vector<int> SelectedRows(const QAbstractItemView* list) {
 
 void TFormMain::setupSetCheck() {
     QHeaderView* columns = lvps->horizontalHeader();
+    // A stretched last column is never narrower than the default section size, 100 pixels
+    // here: next to the deviation text, that pushed the hit counts out of the narrow list.
+    columns->setDefaultSectionSize(columns->minimumSectionSize());
     columns->setStretchLastSection(true);
     columns->setSectionResizeMode(QHeaderView::ResizeToContents);
 

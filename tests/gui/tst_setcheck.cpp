@@ -129,6 +129,21 @@ private slots:
         QCOMPARE(total(), QStringLiteral("命中：12"));
     }
 
+    void aFiveDigitCountShowsWhollyBesideItsText() {
+        form->imgpreview->setPicture(Filled(300, 300, qRgb(0x80, 0x80, 0x80)));
+        paste(QStringLiteral("808080-000000"));
+        QCOMPARE(hitColumns(), QStringList{"808080-000000 90000"});
+        QApplication::processEvents();
+        const QTableView* list = form->lvps;
+        const int end = list->columnViewportPosition(1) + list->columnWidth(1);
+        QVERIFY2(end <= list->viewport()->width(),
+                 qPrintable(QStringLiteral("the count ends at %1 of %2")
+                                .arg(end)
+                                .arg(list->viewport()->width())));
+        QVERIFY(list->columnWidth(1) >
+                list->fontMetrics().horizontalAdvance(QStringLiteral("90000")));
+    }
+
     void aBadTokenAddsNothingAndIsNamedInOneBox_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
