@@ -15,7 +15,7 @@ QVariant DeviationListModel::data(const QModelIndex& index, int role) const {
         return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::ToolTipRole)
-        return hitsToolTip(row.caption);
+        return hitsToolTip(row);
     if (index.column() == CaptionColumn) {
         switch (role) {
         case Qt::DisplayRole:
@@ -31,25 +31,23 @@ QVariant DeviationListModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    const auto found = hits_.find(row.caption);
-    if (found == hits_.end())
+    if (!row.hits)
         return {};
-    return QString::number(index.column() == HitsColumn ? found->second.inside
-                                                        : found->second.outside);
+    return QString::number(index.column() == HitsColumn ? row.hits->inside : row.hits->outside);
 }
 
 // The list is narrow: with a target, the false matches lie beyond its right edge. Each row's
 // tooltip gives all its figures wherever the mouse is on it.
-QVariant DeviationListModel::hitsToolTip(const std::string& caption) const {
-    const auto found = hits_.find(caption);
-    if (found == hits_.end())
+QVariant DeviationListModel::hitsToolTip(const Row& row) const {
+    if (!row.hits)
         return {};
+    const QString caption = QString::fromStdString(row.caption);
     if (!split_)
-        return tr("%1：命中 %2").arg(QString::fromStdString(caption)).arg(found->second.inside);
+        return tr("%1：命中 %2").arg(caption).arg(row.hits->inside);
     return tr("%1：目标内命中 %2，误匹配 %3")
-        .arg(QString::fromStdString(caption))
-        .arg(found->second.inside)
-        .arg(found->second.outside);
+        .arg(caption)
+        .arg(row.hits->inside)
+        .arg(row.hits->outside);
 }
 
 bool DeviationListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -87,7 +85,8 @@ QVariant DeviationListModel::headerData(int section, Qt::Orientation orientation
 void DeviationListModel::append(std::string caption) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    rows_.push_back({std::move(caption), true});
+    rows_.push_back({std::move(caption), true, std::nullopt});
+    rowsChanged();
     endInsertRows();
 }
 
@@ -96,8 +95,10 @@ void DeviationListModel::append(const std::vector<std::string>& captions) {
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(captions.size()) - 1);
+    rows_.reserve(rows_.size() + captions.size());
     for (const std::string& caption : captions)
-        rows_.push_back({caption, true});
+        rows_.push_back({caption, true, std::nullopt});
+    rowsChanged();
     endInsertRows();
 }
 
@@ -132,6 +133,7 @@ void DeviationListModel::removeRows(std::vector<int> rows) {
             --first;
         beginRemoveRows({}, *first, *(end - 1));
         rows_.erase(rows_.begin() + *first, rows_.begin() + *(end - 1) + 1);
+        rowsChanged();
         endRemoveRows();
         end = first;
     }
@@ -142,10 +144,14 @@ void DeviationListModel::clear() {
         return;
     beginResetModel();
     rows_.clear();
+    rowsChanged();
     endResetModel();
 }
 
-void DeviationListModel::setHits(std::unordered_map<std::string, Hits> hits, bool splitByTarget) {
+bool DeviationListModel::setHits(std::vector<Hits> perRow, bool splitByTarget,
+                                 std::uint64_t version) {
+    if (version != rowsVersion_ || perRow.size() != rows_.size())
+        return false;
     if (split_ != splitByTarget) {
         if (splitByTarget) {
             beginInsertColumns({}, FalseHitsColumn, FalseHitsColumn);
@@ -157,12 +163,10 @@ void DeviationListModel::setHits(std::unordered_map<std::string, Hits> hits, boo
             endRemoveColumns();
         }
     }
-    hits_ = std::move(hits);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        rows_[i].hits = perRow[i];
     if (!rows_.empty())
         emit dataChanged(index(0, HitsColumn), index(rowCount() - 1, columnCount() - 1),
                          {Qt::DisplayRole});
-}
-
-void DeviationListModel::clearHits() {
-    setHits({}, false);
+    return true;
 }

@@ -6,8 +6,8 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class DeviationListModel : public QAbstractTableModel {
@@ -15,16 +15,18 @@ class DeviationListModel : public QAbstractTableModel {
 public:
     enum Column { CaptionColumn = 0, HitsColumn = 1, FalseHitsColumn = 2 };
 
-    struct Row {
-        std::string caption;
-        bool checked = true;
-    };
-
     // What one deviation text matched: inside the target (or in the whole picture without one)
     // and outside the target.
     struct Hits {
         std::uint64_t inside = 0;
         std::uint64_t outside = 0;
+    };
+
+    struct Row {
+        std::string caption;
+        bool checked = true;
+        // As of the last refresh; none for rows added since.
+        std::optional<Hits> hits;
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -47,15 +49,19 @@ public:
     void removeRows(std::vector<int> rows);
     void clear();
 
-    // The counts by deviation text, as of the last refresh; texts without a count show none.
-    void setHits(std::unordered_map<std::string, Hits> hits, bool splitByTarget);
-    void clearHits();
+    // Changes whenever rows are added or removed, so that counts worked out for the rows of
+    // some moment are not given to other rows.
+    std::uint64_t rowsVersion() const { return rowsVersion_; }
+    // The counts of every row, in order, worked out for the rows of `version`. Refused (false)
+    // when the rows have changed since.
+    bool setHits(std::vector<Hits> perRow, bool splitByTarget, std::uint64_t version);
     bool splitByTarget() const { return split_; }
 
 private:
-    QVariant hitsToolTip(const std::string& caption) const;
+    QVariant hitsToolTip(const Row& row) const;
+    void rowsChanged() { ++rowsVersion_; }
 
     std::vector<Row> rows_;
-    std::unordered_map<std::string, Hits> hits_;
+    std::uint64_t rowsVersion_ = 0;
     bool split_ = false;
 };

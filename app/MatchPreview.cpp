@@ -12,22 +12,25 @@ PreviewMatch MatchPreview(const QImage& picture, std::span<const std::string> li
     const colour::ImageView view = imageio::ViewOf(source);
 
     const colour::CountOptions options{.threads = 0};
-    const std::vector<std::string> listedOnce = colour::WithoutDuplicates(listed);
-    const std::vector<std::string> checkedOnce = colour::WithoutDuplicates(checked);
-    const colour::SetHits perText = colour::CountSetHits(view, listedOnce, target, options);
-    for (std::size_t i = 0; i < listedOnce.size(); ++i) {
-        result.perText[listedOnce[i]] = perText.perText[i];
-    }
-    if (checkedOnce.empty())
+    const colour::DistinctTexts listedOnce = colour::NumberDistinct(listed);
+    std::vector<colour::TColorFw> ranges = colour::ToColorFws(listedOnce.distinct);
+    colour::SetHits listedHits = colour::CountSetHits(view, listedOnce, ranges, target, options);
+    result.perText = std::move(listedHits.perText);
+    if (checked.empty())
         return result;
 
-    // Usually every row is checked, and the union is then already known.
-    result.total = checkedOnce.size() == listedOnce.size()
-                       ? perText.total
-                       : colour::CountSetHits(view, checkedOnce, target, options).total;
+    // From here on `ranges` are those of the checked texts. Usually every row is checked, and
+    // they and the union are then already known: the checked texts are some of the listed
+    // ones, so as many means the same.
+    if (checked.size() == listed.size()) {
+        result.total = listedHits.total;
+    } else {
+        const colour::DistinctTexts checkedOnce = colour::NumberDistinct(checked);
+        ranges = colour::ToColorFws(checkedOnce.distinct);
+        result.total = colour::CountSetHits(view, checkedOnce, ranges, target, options).total;
+    }
 
-    const std::vector<colour::TColorFw> checkedRanges = colour::ToColorFws(checkedOnce);
-    colour::Image match = colour::BinarizeBitmap(view, checkedRanges, {.threads = 0});
+    colour::Image match = colour::BinarizeBitmap(view, ranges, {.threads = 0});
     if (target)
         colour::MarkFalseMatches(match, *target, FalseMatchRgb);
     result.image = imageio::ToQImage(match);

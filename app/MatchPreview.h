@@ -12,7 +12,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 struct PreviewMatch {
@@ -21,8 +20,8 @@ struct PreviewMatch {
     QImage image;
     // Inside the target (or in the whole picture without one) and outside it.
     using Hits = colour::SetHits::Hits;
-    // Per deviation text of the list, checked or not.
-    std::unordered_map<std::string, Hits> perText;
+    // Per deviation text of the list, checked or not, in the list's order.
+    std::vector<Hits> perText;
     // The checked set, a pixel counted once.
     Hits total;
     bool splitByTarget = false;

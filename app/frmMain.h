@@ -224,8 +224,10 @@ private:
     void setupSetCheck();
     // The deviation list's popup menu pm2, built in one place.
     void setupDeviationListMenu();
-    // The match image and the hits of `listed` (all rows' captions) for the `checked` ones.
-    void ShowMatch(const std::vector<std::string>& listed, const std::vector<std::string>& checked);
+    // The match image and the hits of `listed` (all rows' captions, taken when the rows were
+    // at `rowsVersion`) for the `checked` ones.
+    void ShowMatch(const std::vector<std::string>& listed, const std::vector<std::string>& checked,
+                   std::uint64_t rowsVersion);
     // After the user marked or cleared the target.
     void TargetMarked();
     // The checked rows' captions, each once.

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -117,19 +118,24 @@ void TFormMain::btn8Click() {
     img2->clearPicture();
     img2->repaint();
 
-    const std::vector<DeviationListModel::Row> rows = lvpsModel->rows();
+    // Taken in one go, without letting events in: a million rows take some milliseconds.
+    const std::uint64_t version = lvpsModel->rowsVersion();
+    const std::vector<DeviationListModel::Row>& rows = lvpsModel->rows();
     std::vector<std::string> listed;
-    std::vector<std::string> checked;
     listed.reserve(rows.size());
-    PendingEvents pending;
-    for (const DeviationListModel::Row& row : rows) {
+    for (const DeviationListModel::Row& row : rows)
         listed.push_back(row.caption);
-        if (row.checked)
-            checked.push_back(row.caption);
-        pending();
+    // Usually every row is checked: the captions are then not copied a second time.
+    std::vector<std::string> checked;
+    const bool allChecked = std::all_of(
+        rows.begin(), rows.end(), [](const DeviationListModel::Row& row) { return row.checked; });
+    if (!allChecked) {
+        for (const DeviationListModel::Row& row : rows)
+            if (row.checked)
+                checked.push_back(row.caption);
     }
     // The match image (white, false matches outside a target red) and the hits of every row.
-    ShowMatch(listed, checked);
+    ShowMatch(listed, allChecked ? listed : checked, version);
 }
 
 void TFormMain::btn13Click() {

@@ -25,12 +25,16 @@
 
 namespace {
 
-// The rows of a list's selection, top to bottom.
+// The rows of a list's selection, top to bottom. The lists select whole rows, so the rows of
+// the selection's ranges are the selected rows; asking the selection row by row whether all of
+// a row is in it took most of a second for a million rows.
 std::vector<int> SelectedRows(const QAbstractItemView* list) {
     std::vector<int> rows;
-    for (const QModelIndex& index : list->selectionModel()->selectedRows())
-        rows.push_back(index.row());
+    for (const QItemSelectionRange& range : list->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
@@ -161,13 +165,14 @@ bool TFormMain::PasteColours() {
 // ---- hits and the target --------------------------------------------------------------------
 
 void TFormMain::ShowMatch(const std::vector<std::string>& listed,
-                          const std::vector<std::string>& checked) {
+                          const std::vector<std::string>& checked, std::uint64_t rowsVersion) {
     PreviewMatch match =
         MatchPreview(imgpreview->picture(), listed, checked, matchTarget.pixelRect());
-    std::unordered_map<std::string, DeviationListModel::Hits> hits;
-    for (const auto& [text, h] : match.perText)
-        hits.emplace(text, DeviationListModel::Hits{h.inside, h.outside});
-    lvpsModel->setHits(std::move(hits), match.splitByTarget);
+    std::vector<DeviationListModel::Hits> hits;
+    hits.reserve(match.perText.size());
+    for (const PreviewMatch::Hits& h : match.perText)
+        hits.push_back({h.inside, h.outside});
+    lvpsModel->setHits(std::move(hits), match.splitByTarget, rowsVersion);
     if (checked.empty())
         lblhits->clear();
     else if (match.splitByTarget)

@@ -46,6 +46,10 @@
 //                            interval of 0 closes a group at nearly every step, 30 almost never
 //                            (target: < 100 ms).
 //   Deviation/LuminanceOrder the stable luminance sort that precedes the segmented walk.
+//   Deviation/NumberDistinct, Deviation/ToColorFws
+//                            a million deviation texts, a tenth of them repeated, numbered once
+//                            each and read into ranges: what every refresh of the window's
+//                            match image does with the list before it counts.
 
 #include "DeviationSet.h"
 #include "RatioReporter.h"
@@ -124,6 +128,20 @@ const std::vector<std::string>& millionColourTexts() {
         result.reserve(1000000);
         for (int i = 0; i < 1000000; ++i) {
             result.push_back(ColorToHex(static_cast<std::int32_t>(random() & 0xFFFFFF)));
+        }
+        return result;
+    }();
+    return texts;
+}
+
+// A million deviation texts as a long list holds them, one in ten a repeat of an earlier one.
+const std::vector<std::string>& millionDeviationTexts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> result;
+        result.reserve(1000000);
+        for (const std::string& colourText : millionColourTexts()) {
+            result.push_back(result.size() % 10 == 9 ? result[result.size() / 2]
+                                                     : colourText + "-040404");
         }
         return result;
     }();
@@ -427,6 +445,24 @@ BENCHMARK(calcMultiSegmentPs)
     ->Arg(30)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(sortByLuminance)->Name("Deviation/LuminanceOrder")->Unit(benchmark::kMillisecond);
+
+void numberDistinct(benchmark::State& state) {
+    const std::vector<std::string>& texts = millionDeviationTexts();
+    for (auto _ : state) {
+        const DistinctTexts numbered = NumberDistinct(texts);
+        benchmark::DoNotOptimize(numbered.place.data());
+    }
+}
+BENCHMARK(numberDistinct)->Name("Deviation/NumberDistinct")->Unit(benchmark::kMillisecond);
+
+void toColorFws(benchmark::State& state) {
+    const std::vector<std::string>& texts = millionDeviationTexts();
+    for (auto _ : state) {
+        const std::vector<TColorFw> ranges = ToColorFws(texts);
+        benchmark::DoNotOptimize(ranges.data());
+    }
+}
+BENCHMARK(toColorFws)->Name("Deviation/ToColorFws")->Unit(benchmark::kMillisecond);
 
 // Shows the usual console table and, at the end, the ratios the targets are stated in.
 class ColourReporter : public bench::RatioReporter {

@@ -3,7 +3,9 @@
 // in the window (target: under 100 ms), without and with a target (false matches in red), on
 // Qt's offscreen platform. And "排除背景" as the user sees it: a 200 x 100 button on the same
 // picture as the target, its set computed, put into the list and shown with its match image
-// and hits (target: under a second).
+// and hits (target: under a second). And the same refresh with a million rows, as "添加所有颜色"
+// and "计算多段偏色" with an interval of 0 leave on a screenshot of a million colours (target:
+// under half a second).
 
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
@@ -18,6 +20,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +84,30 @@ void BM_RefreshPreviewAndHits(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
 }
+void BM_RefreshAMillionRows(benchmark::State& state) {
+    ShownWindow shown;
+    TFormMain* form = shown.form.get();
+    form->imgpreview->setPicture(Capture());
+    std::vector<std::string> texts;
+    constexpr std::uint32_t rows = 1'000'000;
+    texts.reserve(rows);
+    for (std::uint32_t i = 0; i < rows; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%06X-010101", i * 13 & 0xFFFFFF);
+        texts.emplace_back(text);
+    }
+    form->deviationList().append(texts);
+    QCoreApplication::processEvents();
+
+    for (auto _ : state) {
+        form->btn8Click();
+        form->img2->repaint();
+        form->lvps->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The capture-like picture with a 200 x 100 button on it: a face shaded in 100 steps between
 // two colours, a darker border, a few pixels of text in a colour found elsewhere too.
 QImage ScreenWithButton(QRect button) {

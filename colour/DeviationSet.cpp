@@ -5,9 +5,10 @@
 #include "HexDigits.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <functional>
 #include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace colour {
 
@@ -232,15 +233,61 @@ std::vector<TColorFw> ToColorFws(std::span<const std::string> deviationTexts) {
     return ranges;
 }
 
-std::vector<std::string> WithoutDuplicates(std::span<const std::string> texts) {
-    std::vector<std::string> once;
-    std::unordered_set<std::string_view> seen;
-    for (const std::string& text : texts) {
-        if (seen.insert(text).second) {
-            once.push_back(text);
+DistinctTexts NumberDistinct(std::span<const std::string> texts) {
+    if (texts.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("too many texts");
+    }
+    // An open-addressing table at most half full, each slot a text's place plus one (0: empty)
+    // and a part of its hash, so that a probe seldom compares strings. A node per text, as a
+    // standard hash set allocates, made a million texts take half a second.
+    struct Slot {
+        std::uint32_t hashPart = 0;
+        std::uint32_t placePlusOne = 0;
+    };
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, texts.size() * 2));
+    const std::size_t mask = slots - 1;
+    std::vector<Slot> table(slots);
+    DistinctTexts result;
+    result.place.reserve(texts.size());
+    result.distinct.reserve(texts.size());
+    const std::hash<std::string_view> hash;
+    // The texts go in blocks whose hashes are worked out first and whose slots are asked for
+    // ahead: a long list's table is far larger than the cache, and waiting for one slot after
+    // another took most of the time.
+    constexpr std::size_t block = 32;
+    std::array<std::uint64_t, block> hashes;
+    for (std::size_t first = 0; first < texts.size(); first += block) {
+        const std::size_t n = std::min(block, texts.size() - first);
+        for (std::size_t i = 0; i < n; ++i) {
+            hashes[i] = hash(texts[first + i]);
+            detail::prefetch(&table[static_cast<std::size_t>(hashes[i]) & mask]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string& text = texts[first + i];
+            const std::uint64_t h = hashes[i];
+            const auto part = static_cast<std::uint32_t>(h >> 32 ^ h);
+            std::size_t at = static_cast<std::size_t>(h) & mask;
+            while (true) {
+                Slot& slot = table[at];
+                if (slot.placePlusOne == 0) {
+                    slot = {part, static_cast<std::uint32_t>(result.distinct.size() + 1)};
+                    result.place.push_back(static_cast<std::uint32_t>(result.distinct.size()));
+                    result.distinct.push_back(text);
+                    break;
+                }
+                if (slot.hashPart == part && result.distinct[slot.placePlusOne - 1] == text) {
+                    result.place.push_back(slot.placePlusOne - 1);
+                    break;
+                }
+                at = (at + 1) & mask;
+            }
         }
     }
-    return once;
+    return result;
+}
+
+std::vector<std::string> WithoutDuplicates(std::span<const std::string> texts) {
+    return NumberDistinct(texts).distinct;
 }
 
 std::optional<PixelRect> ClipToImage(PixelRect rect, int width, int height) {
@@ -262,16 +309,10 @@ ImageView SubView(const ImageView& image, const PixelRect& clipped) {
 namespace {
 
 // The counts of the distinct texts handed out to every text given, duplicates included.
-SetHits PerTextHits(std::span<const std::string> texts, std::span<const std::string> distinct,
-                    const TargetCounts& counts) {
-    std::unordered_map<std::string_view, std::size_t> place;
-    for (std::size_t i = 0; i < distinct.size(); ++i) {
-        place.emplace(distinct[i], i);
-    }
+SetHits PerTextHits(const DistinctTexts& texts, const TargetCounts& counts) {
     SetHits hits;
-    hits.perText.reserve(texts.size());
-    for (const std::string& text : texts) {
-        const std::size_t i = place.at(text);
+    hits.perText.reserve(texts.place.size());
+    for (const std::uint32_t i : texts.place) {
         hits.perText.push_back({counts.inside.perRange[i], counts.outside.perRange[i]});
     }
     hits.total = {counts.inside.any, counts.outside.any};
@@ -282,8 +323,16 @@ SetHits PerTextHits(std::span<const std::string> texts, std::span<const std::str
 
 SetHits CountSetHits(const ImageView& source, std::span<const std::string> texts,
                      const std::optional<PixelRect>& target, CountOptions options) {
-    const std::vector<std::string> distinct = WithoutDuplicates(texts);
-    const std::vector<TColorFw> ranges = ToColorFws(distinct);
+    const DistinctTexts numbered = NumberDistinct(texts);
+    return CountSetHits(source, numbered, ToColorFws(numbered.distinct), target, options);
+}
+
+SetHits CountSetHits(const ImageView& source, const DistinctTexts& texts,
+                     std::span<const TColorFw> ranges, const std::optional<PixelRect>& target,
+                     CountOptions options) {
+    if (ranges.size() != texts.distinct.size()) {
+        throw std::invalid_argument("one range per distinct text");
+    }
     TargetCounts counts;
     if (target) {
         counts = CountMatchesByTarget(source, ranges, *target, options);
@@ -291,19 +340,18 @@ SetHits CountSetHits(const ImageView& source, std::span<const std::string> texts
         counts.inside = CountMatches(source, ranges, options);
         counts.outside.perRange.assign(ranges.size(), 0);
     }
-    return PerTextHits(texts, distinct, counts);
+    return PerTextHits(texts, counts);
 }
 
 SetHitsCounter::SetHitsCounter(std::span<const std::string> texts, std::size_t pixels,
                                unsigned lanes)
-    : texts_(texts.begin(), texts.end()), distinct_(WithoutDuplicates(texts)),
-      counter_(ToColorFws(distinct_), pixels, lanes) {}
+    : texts_(NumberDistinct(texts)), counter_(ToColorFws(texts_.distinct), pixels, lanes) {}
 
 SetHits SetHitsCounter::hits() {
     TargetCounts counts;
     counts.inside = counter_.counts();
-    counts.outside.perRange.assign(distinct_.size(), 0);
-    return PerTextHits(texts_, distinct_, counts);
+    counts.outside.perRange.assign(texts_.distinct.size(), 0);
+    return PerTextHits(texts_, counts);
 }
 
 void MarkFalseMatches(Image& match, PixelRect target, std::uint32_t rgb) {

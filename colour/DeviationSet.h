@@ -74,6 +74,15 @@ ChannelRanges ToleranceRanges(std::int32_t r, std::int32_t g, std::int32_t b, st
 // The ranges of deviation texts, in order (read as DeviationToColorFw does).
 std::vector<TColorFw> ToColorFws(std::span<const std::string> deviationTexts);
 
+// Texts numbered by first appearance: `distinct` holds each text once, in that order, and
+// `place[i]` is where the i-th text given stands in it.
+struct DistinctTexts {
+    std::vector<std::string> distinct;
+    std::vector<std::uint32_t> place;
+};
+// Lists of 2^32 texts or more throw std::length_error.
+DistinctTexts NumberDistinct(std::span<const std::string> texts);
+
 // The texts once each, in the order of first appearance.
 std::vector<std::string> WithoutDuplicates(std::span<const std::string> texts);
 
@@ -147,6 +156,11 @@ struct SetHits {
 // split by the target when there is one (see CountMatchesByTarget).
 SetHits CountSetHits(const ImageView& source, std::span<const std::string> texts,
                      const std::optional<PixelRect>& target, CountOptions options = {});
+// The same for texts already numbered, with the ranges of `texts.distinct` (ToColorFws), for a
+// caller that needs those too and should not read a long list twice.
+SetHits CountSetHits(const ImageView& source, const DistinctTexts& texts,
+                     std::span<const TColorFw> distinctRanges,
+                     const std::optional<PixelRect>& target, CountOptions options = {});
 
 // CountSetHits (with no target) for a picture that comes a few rows at a time, as MatchCounter.
 class SetHitsCounter {
@@ -157,8 +171,7 @@ public:
     SetHits hits();
 
 private:
-    std::vector<std::string> texts_;
-    std::vector<std::string> distinct_;
+    DistinctTexts texts_;
     MatchCounter counter_;
 };
 

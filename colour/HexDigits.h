@@ -8,18 +8,32 @@
 
 namespace colour::detail {
 
-// Value of one hexadecimal digit in either case, or -1 for any other character.
+// Value of one hexadecimal digit in either case, or -1 for any other character. From a table:
+// with digits and letters mixed, the tests a character would take are mispredicted often
+// enough to cost more than the rest of reading a text.
+inline constexpr auto hexDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (unsigned c = 0; c < 256; ++c) {
+        values[c] = c >= '0' && c <= '9'   ? static_cast<std::int8_t>(c - '0')
+                    : c >= 'A' && c <= 'F' ? static_cast<std::int8_t>(c - 'A' + 10)
+                    : c >= 'a' && c <= 'f' ? static_cast<std::int8_t>(c - 'a' + 10)
+                                           : std::int8_t{-1};
+    }
+    return values;
+}();
+
 constexpr int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    return hexDigitValues[static_cast<unsigned char>(c)];
+}
+
+// Asks for the cache line holding `address` ahead of its use; nothing where the compiler has
+// no way to say so.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
 }
 
 // The two upper-case hexadecimal digits of every byte value, so that a byte is written with

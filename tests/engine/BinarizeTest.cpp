@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FwCase{"122535-02", {0x14, 0x25, 0x35, 0x10, 0x25, 0x35}},
                     FwCase{"1e90ff-0a0b0c", {0x28, 0x9B, 0x10B, 0x14, 0x85, 0xF3}},
                     FwCase{"122535中020506", {0x14, 0x2A, 0x3B, 0x10, 0x20, 0x2F}},
+                    // Fields count characters: the green field is "中5", read as 0.
+                    FwCase{"12中535-020506", {0x14, 0x05, 0x3B, 0x10, 0x00, 0x2F}},
+                    FwCase{"122535-020506中", {0x14, 0x2A, 0x3B, 0x10, 0x20, 0x2F}},
                     FwCase{"", {0, 0, 0, 0, 0, 0}}));
 
 struct MatchCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -109,6 +110,34 @@ TEST(SetTexts, JoiningReadsBackToTheSameTexts) {
     EXPECT_EQ(JoinDeviationSet(two), "1E90FF-080A0C|000000-010101");
     EXPECT_EQ(ParseDeviationSetStrict(JoinDeviationSet(two)), two);
     EXPECT_EQ(WithoutDuplicates(Texts{"B", "A", "B", "C", "A"}), (Texts{"B", "A", "C"}));
+}
+
+TEST(SetTexts, NumberingKeepsFirstAppearanceAndPlacesEveryText) {
+    // Several blocks of texts, most of them repeats, among them the empty text and texts that
+    // differ only in case; checked against a plain map.
+    std::mt19937 random(7);
+    std::vector<std::string> pool{"", "1e90ff-080a0c", "1E90FF-080A0C"};
+    for (int i = 0; i < 700; ++i) {
+        pool.push_back(std::to_string(i * 7919) + "-000000");
+    }
+    Texts texts;
+    for (int i = 0; i < 5000; ++i) {
+        texts.push_back(pool[random() % pool.size()]);
+    }
+    const DistinctTexts numbered = NumberDistinct(texts);
+    std::map<std::string, std::uint32_t> first;
+    Texts distinct;
+    ASSERT_EQ(numbered.place.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto [at, added] =
+            first.emplace(texts[i], static_cast<std::uint32_t>(distinct.size()));
+        if (added) {
+            distinct.push_back(texts[i]);
+        }
+        EXPECT_EQ(numbered.place[i], at->second) << i;
+    }
+    EXPECT_EQ(numbered.distinct, distinct);
+    EXPECT_TRUE(NumberDistinct({}).distinct.empty());
 }
 
 // ---- Pasted colours -------------------------------------------------------------------------

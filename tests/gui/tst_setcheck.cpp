@@ -178,6 +178,25 @@ private slots:
         QCOMPARE(deviations(), QStringList{"FF0000-000000"});
     }
 
+    void eachRowKeepsItsOwnCountUntilTheNextRefresh() {
+        paste(QStringLiteral("FF0000-000000|0000FF-000000|808080-000000"));
+        const QStringList counted{"FF0000-000000 3", "0000FF-000000 2", "808080-000000 7"};
+        QCOMPARE(hitColumns(), counted);
+        DeviationListModel& list = form->deviationList();
+        const std::uint64_t before = list.rowsVersion();
+        list.removeRows({1});
+        list.append("0000FF-000000");
+        // The rows that stay keep their counts; the new row has none until the next refresh.
+        const QStringList changed{"FF0000-000000 3", "808080-000000 7", "0000FF-000000 "};
+        QCOMPARE(hitColumns(), changed);
+        // Counts worked out for the rows as they were are not given to the rows as they are.
+        QVERIFY(!list.setHits({{1, 0}, {2, 0}, {3, 0}}, false, before));
+        QCOMPARE(hitColumns(), changed);
+        form->btn8Click();
+        QCOMPARE(hitColumns(),
+                 (QStringList{"FF0000-000000 3", "808080-000000 7", "0000FF-000000 2"}));
+    }
+
     // ---- the menu ----
 
     void theMenuDeletesChecksUnchecksAndCopies() {
