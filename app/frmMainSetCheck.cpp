@@ -42,10 +42,10 @@ std::vector<int> SelectedRows(const QAbstractItemView* list) {
 
 void TFormMain::setupSetCheck() {
     QHeaderView* columns = lvps->horizontalHeader();
-    // A stretched last column is never narrower than the default section size, 100 pixels
-    // here: next to the deviation text, that pushed the hit counts out of the narrow list.
-    columns->setDefaultSectionSize(columns->minimumSectionSize());
-    columns->setStretchLastSection(true);
+    // Every column as wide as what it shows. A stretched last column kept the width it once
+    // had when the text beside it grew (at least 100 pixels, the default), and so pushed the
+    // hit counts out of the narrow list.
+    columns->setStretchLastSection(false);
     columns->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     // What the checked set hits in total: two lines at most, in the free corner right of the

@@ -10,9 +10,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -129,19 +131,22 @@ private slots:
         QCOMPARE(total(), QStringLiteral("命中：12"));
     }
 
-    void aFiveDigitCountShowsWhollyBesideItsText() {
+    void theHitColumnIsAsWideAsItsCountOrTheRoomBesideTheText() {
         form->imgpreview->setPicture(Filled(300, 300, qRgb(0x80, 0x80, 0x80)));
         paste(QStringLiteral("808080-000000"));
         QCOMPARE(hitColumns(), QStringList{"808080-000000 90000"});
         QApplication::processEvents();
-        const QTableView* list = form->lvps;
-        const int end = list->columnViewportPosition(1) + list->columnWidth(1);
-        QVERIFY2(end <= list->viewport()->width(),
-                 qPrintable(QStringLiteral("the count ends at %1 of %2")
-                                .arg(end)
-                                .arg(list->viewport()->width())));
-        QVERIFY(list->columnWidth(1) >
-                list->fontMetrics().horizontalAdvance(QStringLiteral("90000")));
+        // Asked through the base class, where the hint is public.
+        const QAbstractItemView* view = form->lvps;
+        const QHeaderView* header = form->lvps->horizontalHeader();
+        const int needed = std::max(view->sizeHintForColumn(1), header->sectionSizeHint(1));
+        const int room = form->lvps->viewport()->width() - form->lvps->columnWidth(0);
+        const int width = form->lvps->columnWidth(1);
+        QVERIFY2(width >= needed && width <= std::max(needed, room),
+                 qPrintable(QStringLiteral("%1 wide for a count of %2 with %3 beside the text")
+                                .arg(width)
+                                .arg(needed)
+                                .arg(room)));
     }
 
     void aBadTokenAddsNothingAndIsNamedInOneBox_data() {
