@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace cli {
 namespace {
@@ -259,13 +260,81 @@ std::vector<std::string> ReadColours(std::istream& in) {
     return colours;
 }
 
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 after its byte order mark, as UTF-8; an unpaired surrogate or a last odd byte reads
+// as U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    auto unit = [&](std::size_t at) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return bigEndian ? char32_t(first) << 8 | second : char32_t(second) << 8 | first;
+    };
+    std::size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const char32_t c = unit(at);
+        if (c >= 0xD800 && c < 0xDC00 && at + 3 < bytes.size()) {
+            const char32_t low = unit(at + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                at += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, c >= 0xD800 && c < 0xE000 ? char32_t{0xFFFD} : c);
+    }
+    if (at < bytes.size()) {
+        AppendUtf8(out, 0xFFFD);
+    }
+    return out;
+}
+
+// A text file as Windows editors and shells write them: Notepad may begin UTF-8 with a byte
+// order mark, and Windows PowerShell's ">" writes UTF-16. Either is read as the UTF-8 it
+// stands for, instead of refusing the first text for bytes the user cannot see.
+std::string WithoutByteOrderMark(std::string content) {
+    const std::string_view bytes = content;
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        return content.substr(3);
+    }
+    if (bytes.starts_with("\xFF\xFE")) {
+        return Utf16ToUtf8(bytes.substr(2), false);
+    }
+    if (bytes.starts_with("\xFE\xFF")) {
+        return Utf16ToUtf8(bytes.substr(2), true);
+    }
+    return content;
+}
+
+} // namespace
+
 std::string ReadInputText(const std::string& name, std::istream& in, std::string_view what) {
     if (name == "-") {
         std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (in.bad()) {
             throw InputFileError("standard input: cannot read the " + std::string(what));
         }
-        return content;
+        return WithoutByteOrderMark(std::move(content));
     }
     std::ifstream file(name, std::ios::binary);
     if (!file) {
@@ -276,7 +345,7 @@ std::string ReadInputText(const std::string& name, std::istream& in, std::string
     if (file.bad()) {
         throw InputFileError(name + ": cannot read the " + std::string(what) + " file");
     }
-    return content.str();
+    return WithoutByteOrderMark(std::move(content).str());
 }
 
 std::vector<std::string> ParseColourList(std::string_view content, std::string_view source) {

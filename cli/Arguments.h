@@ -84,9 +84,10 @@ colour::ChannelRanges RangesAround(std::string_view colourText, const Tolerance&
 // Whitespace-separated colours, each checked as ParseColour does.
 std::vector<std::string> ReadColours(std::istream& in);
 
-// The whole content of the file `name`, or of `in` when the name is "-". A file that cannot be
-// opened or read throws InputFileError naming it and `what` ("standard input: cannot read the
-// WHAT", "NAME: cannot open the WHAT file").
+// The whole content of the file `name`, or of `in` when the name is "-", as UTF-8: a leading
+// UTF-8 byte order mark is dropped and UTF-16 with its byte order mark is converted. A file
+// that cannot be opened or read throws InputFileError naming it and `what` ("standard input:
+// cannot read the WHAT", "NAME: cannot open the WHAT file").
 std::string ReadInputText(const std::string& name, std::istream& in, std::string_view what);
 
 // Colours laid out freely, as a colour list is pasted into the window: separated by blanks,

@@ -309,6 +309,33 @@ TEST_F(ImageCommands, MatchReadsTheSetFromAFileOrStandardInputLaidOutFreely) {
     EXPECT_EQ(fromInput.out, expected) << fromInput.err;
 }
 
+// Windows editors and shells write text files with a byte order mark, or as UTF-16.
+QByteArray Utf16WithMark(const QString& text, bool bigEndian) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
+TEST_F(ImageCommands, MatchReadsSetFilesThatWindowsToolsWrite) {
+    const QString set = QStringLiteral("FF0000-000000|\r\n101010-500000\r\n");
+    for (const QByteArray& content :
+         {"\xEF\xBB\xBF" + set.toUtf8(), Utf16WithMark(set, false), Utf16WithMark(set, true)}) {
+        const Result result = RunZerith({"match", "--set-file", "-", picture_}, content);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "FF0000-000000 3\n101010-500000 2\nall 5\n")
+            << content.toHex().toStdString();
+    }
+    // A bad text in UTF-16 is named as the user wrote it, not as its bytes.
+    const Result refused = RunZerith({"match", "--set-file", "-", picture_},
+                                     Utf16WithMark(QStringLiteral("1E90FF-08€"), false));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("\"1E90FF-08€\""), std::string::npos) << refused.err;
+}
+
 TEST_F(ImageCommands, MatchSplitsEveryCountByTheTarget) {
     // Columns 1..2 of both rows: the red pixel of column 0 is the one false match.
     for (const char* target : {"1,0,2,1", "2,1,1,0", "1,-9,99,99"}) {
