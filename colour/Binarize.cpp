@@ -216,35 +216,8 @@ void addCounts(MatchCounts& into, const MatchCounts& from) {
     }
 }
 
-// For each set of eight bits, the places of its set bits in increasing order, in 16-bit lanes
-// held as two words, so that one addition moves all eight places along a row.
-constexpr std::array<std::array<std::uint64_t, 2>, 256> setBitPlaces = [] {
-    std::array<std::array<std::uint64_t, 2>, 256> places{};
-    for (unsigned bits = 0; bits < 256; ++bits) {
-        std::array<std::uint16_t, 8> lanes{};
-        unsigned lane = 0;
-        for (unsigned place = 0; place < 8; ++place) {
-            if (bits >> place & 1) {
-                lanes[lane++] = static_cast<std::uint16_t>(place);
-            }
-        }
-        places[bits] = std::bit_cast<std::array<std::uint64_t, 2>>(lanes);
-    }
-    return places;
-}();
-
-// How many bits each set of eight bits has: without a table the portable build would count them
-// bit by bit, for want of a population-count instruction.
-constexpr std::array<std::uint8_t, 256> setBitCounts = [] {
-    std::array<std::uint8_t, 256> counts{};
-    for (unsigned bits = 0; bits < 256; ++bits) {
-        counts[bits] = static_cast<std::uint8_t>(std::popcount(bits));
-    }
-    return counts;
-}();
-
-// Counting through the class tables: first how many pixels fall into each cell that some range
-// admits, then each cell's count goes to the ranges of that cell.
+// Counting through the class tables: first how many pixels fall into each cell, then each
+// cell's count goes to the ranges of that cell.
 class CellTally {
 public:
     explicit CellTally(const PixelClasses& classes, std::size_t rangeCount)
@@ -259,45 +232,35 @@ public:
             flush();
         }
         pending_ += pixels;
-        const std::uint8_t* cellHit = classes_.cellHits();
-        auto cellOf = [this](const std::uint8_t* pixel) { return classes_.cellOf(pixel); };
+        // Every pixel is tallied, in no range or not: a branch-free increment costs less than
+        // finding the pixels some range admits first (binarizing's own look-up) and tallying
+        // only those. Four pixels are read in two 8-byte loads, which leaves the loads to the
+        // tables and the tallies: the loop is bound by memory operations, not by arithmetic.
         const std::uint8_t* in = row + static_cast<std::ptrdiff_t>(xBegin) * 3;
-        // A block of pixels is first looked up, eight at a time: each pixel's cell is kept, and
-        // the places of the pixels that some range admits are written down without a branch.
-        // Then only those pixels' cells are tallied, in one loop over the block. Most pixels
-        // are in no range, and this way they cost neither a tally nor a mispredicted branch.
-        // The block is small enough for its cells and places to stay in the nearest cache.
-        constexpr int block = 1024;
-        std::uint16_t places[block + 8];
-        std::uint32_t cells[block];
-        for (int x = xBegin; x < xEnd;) {
-            const int n = std::min(block, xEnd - x);
-            int found = 0;
-            int i = 0;
-            for (; i + 8 <= n; i += 8) {
-                const std::uint8_t* eight = in + 3 * i;
-                unsigned hits = 0;
-                for (int k = 0; k < 8; ++k) {
-                    const std::uint32_t cell = static_cast<std::uint32_t>(cellOf(eight + 3 * k));
-                    cells[i + k] = cell;
-                    hits |= unsigned{cellHit[cell]} << k;
-                }
-                const std::uint64_t shift = std::uint64_t{0x0001000100010001} * unsigned(i);
-                const std::uint64_t at[2] = {setBitPlaces[hits][0] + shift,
-                                             setBitPlaces[hits][1] + shift};
-                std::memcpy(places + found, at, sizeof at);
-                found += setBitCounts[hits];
+        std::uint32_t* perCell = perCell_.data();
+        const int n = xEnd - xBegin;
+        int i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // The second load reaches two bytes into the pixel after the four.
+            for (; i + 5 <= n; i += 4) {
+                std::uint64_t first;
+                std::uint64_t second;
+                std::memcpy(&first, in + 3 * i, 8);
+                std::memcpy(&second, in + 3 * i + 6, 8);
+                const std::size_t c0 = classes_.cellOf(first & 0xFFFF, (first >> 16) & 0xFF);
+                const std::size_t c1 =
+                    classes_.cellOf((first >> 24) & 0xFFFF, (first >> 40) & 0xFF);
+                const std::size_t c2 = classes_.cellOf(second & 0xFFFF, (second >> 16) & 0xFF);
+                const std::size_t c3 =
+                    classes_.cellOf((second >> 24) & 0xFFFF, (second >> 40) & 0xFF);
+                ++perCell[c0];
+                ++perCell[c1];
+                ++perCell[c2];
+                ++perCell[c3];
             }
-            for (; i < n; ++i) {
-                places[found] = static_cast<std::uint16_t>(i);
-                cells[i] = static_cast<std::uint32_t>(cellOf(in + 3 * i));
-                found += cellHit[cells[i]];
-            }
-            for (int k = 0; k < found; ++k) {
-                ++perCell_[cells[places[k]]];
-            }
-            in += 3 * n;
-            x += n;
+        }
+        for (; i < n; ++i) {
+            ++perCell[classes_.cellOf(in + 3 * i)];
         }
     }
 
@@ -312,6 +275,9 @@ public:
             }
             perCell_[cell] = 0;
             std::uint64_t ranges = classes_.cellMask(cell);
+            if (ranges == 0) {
+                continue; // pixels in no range
+            }
             counts_.any += pixels;
             for (; ranges != 0; ranges &= ranges - 1) {
                 counts_.perRange[static_cast<std::size_t>(std::countr_zero(ranges))] += pixels;

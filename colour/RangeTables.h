@@ -66,6 +66,10 @@ public:
         }
         return redGreenCell_[redGreen] | pixel[2];
     }
+    // The same from red | green << 8 and blue.
+    std::size_t cellOf(unsigned redGreen, unsigned blue) const {
+        return redGreenCell_[redGreen] | blue;
+    }
     std::size_t cellCount() const { return classMasks_.size() * 256; }
     // 1 when some range admits the pixels of the cell, 0 otherwise.
     const std::uint8_t* cellHits() const { return cellHit_.data(); }
