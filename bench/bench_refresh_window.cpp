@@ -64,6 +64,16 @@ QImage Capture() {
     return image;
 }
 
+// Each iteration: "刷新二值化区" until the match image and the list have painted.
+void TimeRefreshes(benchmark::State& state, TFormMain& form) {
+    for (auto _ : state) {
+        form.btn8Click();
+        form.img2->repaint();
+        form.lvps->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+}
+
 void BM_RefreshPreviewAndHits(benchmark::State& state) {
     ShownWindow shown;
     TFormMain* form = shown.form.get();
@@ -77,13 +87,9 @@ void BM_RefreshPreviewAndHits(benchmark::State& state) {
         form->target().set(QRect(QPoint(100, 100), QPoint(1499, 899)));
     QCoreApplication::processEvents();
 
-    for (auto _ : state) {
-        form->btn8Click();
-        form->img2->repaint();
-        form->lvps->viewport()->repaint();
-        QCoreApplication::processEvents();
-    }
+    TimeRefreshes(state, *form);
 }
+
 void BM_RefreshAMillionRows(benchmark::State& state) {
     ShownWindow shown;
     TFormMain* form = shown.form.get();
@@ -99,12 +105,7 @@ void BM_RefreshAMillionRows(benchmark::State& state) {
     form->deviationList().append(texts);
     QCoreApplication::processEvents();
 
-    for (auto _ : state) {
-        form->btn8Click();
-        form->img2->repaint();
-        form->lvps->viewport()->repaint();
-        QCoreApplication::processEvents();
-    }
+    TimeRefreshes(state, *form);
 }
 BENCHMARK(BM_RefreshAMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
