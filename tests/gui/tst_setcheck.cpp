@@ -214,6 +214,15 @@ private slots:
         keyOn(form->lvps, Qt::Key_C);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("0000FF-000000|FF0000-000000"));
+        // All rows, then one let go of with Ctrl+click: the copy leaves it out.
+        form->lvps->selectAll();
+        const QModelIndex second = form->lvps->model()->index(1, 0);
+        QTest::mouseClick(form->lvps->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          form->lvps->visualRect(second).center());
+        keyOn(form->lvps, Qt::Key_C);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("FF0000-000000|808080-000000|FF0000-000000"));
+        selectRows(form->lvps, {3, 1});
 
         action("actUncheckAllDeviations")->trigger();
         QCOMPARE(deviations(),
