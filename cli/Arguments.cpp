@@ -2,9 +2,11 @@
 
 #include "DeviationSet.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 namespace cli {
@@ -326,6 +328,17 @@ std::string WithoutByteOrderMark(std::string content) {
     return content;
 }
 
+// A file name from the command line (UTF-8 where the system names files in UTF-16) as the
+// system's own. Windows would read a narrow name in its code page and could not open a file
+// whose name has a character outside it; elsewhere a name is bytes, taken as they are.
+std::filesystem::path NativePath(const std::string& name) {
+    if constexpr (std::is_same_v<std::filesystem::path::value_type, char>) {
+        return name;
+    } else {
+        return std::u8string(name.begin(), name.end());
+    }
+}
+
 } // namespace
 
 std::string ReadInputText(const std::string& name, std::istream& in, std::string_view what) {
@@ -336,7 +349,7 @@ std::string ReadInputText(const std::string& name, std::istream& in, std::string
         }
         return WithoutByteOrderMark(std::move(content));
     }
-    std::ifstream file(name, std::ios::binary);
+    std::ifstream file(NativePath(name), std::ios::binary);
     if (!file) {
         throw InputFileError(name + ": cannot open the " + std::string(what) + " file");
     }

@@ -307,6 +307,13 @@ TEST_F(ImageCommands, MatchReadsTheSetFromAFileOrStandardInputLaidOutFreely) {
     EXPECT_EQ(fromFile.out, expected);
     const Result fromInput = RunZerith({"match", picture_, "--set-file=-"}, laidOut);
     EXPECT_EQ(fromInput.out, expected) << fromInput.err;
+    // A name outside the Windows code page, in a folder named so too.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("偏色")));
+    const QString named = dir_.filePath(QStringLiteral("偏色/集合€.txt"));
+    ASSERT_TRUE(QFile::copy(Path("set.txt"), named));
+    const Result fromNamed = RunZerith({"match", "--set-file", named, picture_});
+    EXPECT_EQ(fromNamed.exitCode, 0) << fromNamed.err;
+    EXPECT_EQ(fromNamed.out, expected);
 }
 
 // Windows editors and shells write text files with a byte order mark, or as UTF-16.
