@@ -1,5 +1,6 @@
 #include "WrapButton.h"
 
+#include <QFontMetrics>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -17,6 +18,34 @@ QRect WrapButton::wrappedCaptionBounds() const {
     return fontMetrics().boundingRect(captionRect(), CaptionFlags, text());
 }
 
+QFont WrapButton::captionFont() const {
+    // Lines wrap within the caption's area, but may reach into its margins above and below:
+    // the caption is cut only where it would leave the button's face (inside a 2-pixel frame),
+    // or where a word is wider than the area.
+    const QRect area = captionRect();
+    const int faceHeight = height() - 4;
+    QFont font = this->font();
+    auto fits = [&] {
+        const QRect needed = QFontMetrics(font).boundingRect(area, CaptionFlags, text());
+        return needed.width() <= area.width() && needed.height() <= faceHeight;
+    };
+    // Down to a size still legible; below it the caption is cut as it stands.
+    constexpr int smallestPixels = 7;
+    const bool inPixels = font.pixelSize() > 0;
+    while (!fits()) {
+        if (inPixels) {
+            if (font.pixelSize() <= smallestPixels)
+                break;
+            font.setPixelSize(font.pixelSize() - 1);
+        } else {
+            if (font.pointSizeF() <= 5.5)
+                break;
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        }
+    }
+    return font;
+}
+
 void WrapButton::paintEvent(QPaintEvent* /*event*/) {
     QStylePainter painter(this);
     QStyleOptionButton option;
@@ -31,5 +60,6 @@ void WrapButton::paintEvent(QPaintEvent* /*event*/) {
                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setFont(captionFont());
     painter.drawText(area, CaptionFlags, caption);
 }

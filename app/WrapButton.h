@@ -9,9 +9,15 @@ class WrapButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
 
-    // Where the caption is laid out, and the space the wrapped caption needs there.
+    // Where the caption is laid out, and the space the wrapped caption needs there in the
+    // button's font.
     QRect captionRect() const;
     QRect wrappedCaptionBounds() const;
+    // The font the caption is painted in: the button's own, or, where the caption would not
+    // fit on the button's face in it (a translation, or a system whose font runs wider than
+    // the layout was made for), the largest smaller size in which it fits, so that no word is
+    // cut off.
+    QFont captionFont() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 // magnifier square, no control drawn over another (nor over a group's title), read-outs with room
 // for their longest texts, and the about box's links.
 
+#include "Appearance.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
 #include "LayoutChecks.h"
@@ -68,6 +69,8 @@ private slots:
     void commandFontsAndColours();
     void window();
     void captionsFitTheirControls();
+    void aCaptionTooLongForItsButtonIsPaintedSmaller_data();
+    void aCaptionTooLongForItsButtonIsPaintedSmaller();
     void magnifierSquareIsFree();
     void noControlCoversAnother_data();
     void noControlCoversAnother();
@@ -236,6 +239,41 @@ void MainLayoutTest::captionsFitTheirControls() {
     QVERIFY(ShowActive(*form));
     const QStringList cut = CaptionsThatDoNotFit(*form);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+void MainLayoutTest::aCaptionTooLongForItsButtonIsPaintedSmaller_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("fits") << QStringLiteral("Add all colours") << false;
+    QTest::newRow("too long") << QStringLiteral("Select a region of the picture and add all its "
+                                                "colours to the list, then some more words")
+                              << true;
+}
+
+// Whatever font a system puts in place of the layout's, a wrapped caption is never cut: where it
+// would not fit, it is painted in the largest smaller size that holds it.
+void MainLayoutTest::aCaptionTooLongForItsButtonIsPaintedSmaller() {
+    QFETCH(QString, caption);
+    QFETCH(bool, smaller);
+    WrapButton button(caption);
+    QFont font = WindowFont();
+    font.setBold(true);
+    button.setFont(font);
+    button.resize(77, 64);
+    const QRect area = button.captionRect();
+    auto fits = [&](const QFont& in) {
+        const QSize needed =
+            QFontMetrics(in).boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, caption).size();
+        return needed.width() <= area.width() && needed.height() <= button.height() - 4;
+    };
+    const QFont painted = button.captionFont();
+    QCOMPARE(painted.pixelSize() < font.pixelSize(), smaller);
+    QVERIFY(fits(painted));
+    if (smaller) {
+        QFont larger = painted;
+        larger.setPixelSize(painted.pixelSize() + 1);
+        QVERIFY(!fits(larger));
+    }
 }
 
 void MainLayoutTest::magnifierSquareIsFree() {
