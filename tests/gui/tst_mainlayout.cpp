@@ -242,24 +242,33 @@ void MainLayoutTest::captionsFitTheirControls() {
 }
 
 void MainLayoutTest::aCaptionTooLongForItsButtonIsPaintedSmaller_data() {
+    // The button is sized from the font, whichever the system has: as wide as `widest` and as
+    // tall as `lines` lines of it.
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("widest");
+    QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("smaller");
-    QTest::newRow("fits") << QStringLiteral("Add all colours") << false;
-    QTest::newRow("too long") << QStringLiteral("Select a region of the picture and add all its "
-                                                "colours to the list, then some more words")
-                              << true;
+    QTest::newRow("fits") << QStringLiteral("Add all colours") << QStringLiteral("Add all colours")
+                          << 2 << false;
+    QTest::newRow("too long") << QStringLiteral(
+                                     "Select a region of the picture and add all its colours "
+                                     "to the list")
+                              << QStringLiteral("region of the") << 3 << true;
 }
 
 // Whatever font a system puts in place of the layout's, a wrapped caption is never cut: where it
 // would not fit, it is painted in the largest smaller size that holds it.
 void MainLayoutTest::aCaptionTooLongForItsButtonIsPaintedSmaller() {
     QFETCH(QString, caption);
+    QFETCH(QString, widest);
+    QFETCH(int, lines);
     QFETCH(bool, smaller);
-    WrapButton button(caption);
     QFont font = WindowFont();
     font.setBold(true);
+    const QFontMetrics full(font);
+    WrapButton button(caption);
     button.setFont(font);
-    button.resize(77, 64);
+    button.resize(full.horizontalAdvance(widest) + 24, full.lineSpacing() * lines + 8);
     const QRect area = button.captionRect();
     auto fits = [&](const QFont& in) {
         const QSize needed =
