@@ -27,6 +27,9 @@
 //                            the hits of each of the same ranges and of all of them together
 //                            (a pixel once), on one thread and on all (target: no slower than
 //                            the binarization with the same ranges and threads).
+//   Count/Noise/<BinarizeBitmap|CountMatches>/ranges:64/threads:<1|0>
+//                            the same on random noise with 64 wider ranges: the class tables at
+//                            their fullest and the hits scattered (no target; for comparison).
 //   Count/CountMatchesByTarget64/all
 //                            the same split by a target rectangle of a quarter of the picture.
 //   ManyRanges/<Binarize|Count>/ranges:<N>/cube:<0|1>
@@ -246,24 +249,73 @@ const std::vector<TColorFw>& rangesOfCount(std::int64_t count) {
     return count == 16 ? sixteenRanges() : sixtyFourRanges();
 }
 
+// The worst picture for the class tables: random noise, nearly every pixel a colour of its own,
+// with 64 ranges of up to 40 on every channel, so that their tables have many classes and the
+// pixels that fall in some range are scattered.
+const Image& noiseImage() {
+    static const Image image = [] {
+        Image result(imageWidth, imageHeight);
+        std::mt19937 random(5);
+        for (int y = 0; y < imageHeight; ++y) {
+            std::uint8_t* p = result.row(y);
+            for (int x = 0; x < imageWidth; ++x, p += 3) {
+                const std::uint32_t value = random();
+                p[0] = static_cast<std::uint8_t>(value);
+                p[1] = static_cast<std::uint8_t>(value >> 8);
+                p[2] = static_cast<std::uint8_t>(value >> 16);
+            }
+        }
+        return result;
+    }();
+    return image;
+}
+
+const std::vector<TColorFw>& noiseRanges() {
+    static const std::vector<TColorFw> ranges = [] {
+        std::mt19937 random(40);
+        std::vector<TColorFw> result;
+        for (int k = 0; k < 64; ++k) {
+            const auto centre = [&] { return static_cast<std::int32_t>(random() % 256); };
+            const auto deviation = [&] { return static_cast<std::int32_t>(random() % 40); };
+            const std::int32_t r = centre(), g = centre(), b = centre();
+            const std::int32_t dr = deviation(), dg = deviation(), db = deviation();
+            result.push_back({r + dr, g + dg, b + db, std::max(r - dr, 0), std::max(g - dg, 0),
+                              std::max(b - db, 0)});
+        }
+        return result;
+    }();
+    return ranges;
+}
+
+// The picture and ranges of one counting case: the gradient with 16 or 64 ranges, or the noise.
+struct CountCase {
+    const Image& picture;
+    const std::vector<TColorFw>& ranges;
+};
+CountCase countCase(const benchmark::State& state, bool noise) {
+    if (noise) {
+        return {noiseImage(), noiseRanges()};
+    }
+    return {testImage(), rangesOfCount(state.range(0))};
+}
+
 // Arguments: the number of ranges (16 or 64), the threads (1, or 0 for all).
-void binarizeForCounting(benchmark::State& state) {
-    const Image& source = testImage();
+void binarizeForCounting(benchmark::State& state, bool noise) {
+    const CountCase work = countCase(state, noise);
     const BinarizeOptions options{.threads = static_cast<unsigned>(state.range(1))};
     for (auto _ : state) {
-        Image result = BinarizeBitmap(source.view(), rangesOfCount(state.range(0)), options);
+        Image result = BinarizeBitmap(work.picture.view(), work.ranges, options);
         benchmark::DoNotOptimize(result.data());
     }
     setImageBytes(state);
 }
 
-void countMatches(benchmark::State& state) {
-    const Image& source = testImage();
+void countMatches(benchmark::State& state, bool noise) {
+    const CountCase work = countCase(state, noise);
     const CountOptions options{.threads = static_cast<unsigned>(state.range(1))};
     std::uint64_t any = 0;
     for (auto _ : state) {
-        const MatchCounts counts =
-            CountMatches(source.view(), rangesOfCount(state.range(0)), options);
+        const MatchCounts counts = CountMatches(work.picture.view(), work.ranges, options);
         any = counts.any;
         benchmark::DoNotOptimize(counts.perRange.data());
     }
@@ -410,16 +462,28 @@ BENCHMARK(binarizePortably)
 #if defined(ZERITH_BENCH_WITH_OPENCV)
 BENCHMARK(binarizeWithOpenCv)->Name("Binarize/opencv16")->Unit(benchmark::kMillisecond);
 #endif
-BENCHMARK(binarizeForCounting)
+BENCHMARK_CAPTURE(binarizeForCounting, gradient, false)
     ->Name("Count/BinarizeBitmap")
     ->ArgNames({"ranges", "threads"})
     ->ArgsProduct({{16, 64}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(countMatches)
+BENCHMARK_CAPTURE(countMatches, gradient, false)
     ->Name("Count/CountMatches")
     ->ArgNames({"ranges", "threads"})
     ->ArgsProduct({{16, 64}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(binarizeForCounting, noise, true)
+    ->Name("Count/Noise/BinarizeBitmap")
+    ->ArgNames({"ranges", "threads"})
+    ->ArgsProduct({{64}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(countMatches, noise, true)
+    ->Name("Count/Noise/CountMatches")
+    ->ArgNames({"ranges", "threads"})
+    ->ArgsProduct({{64}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(countSixtyFourByTarget)
@@ -482,6 +546,11 @@ protected:
             }
         }
         Ratio("Count/CountMatchesByTarget64", "Count/BinarizeBitmap/ranges:64/threads:0");
+        for (const char* threads : {"1", "0"}) {
+            const std::string args = std::string("/ranges:64/threads:") + threads;
+            Ratio(("Count/Noise/CountMatches" + args).c_str(),
+                  ("Count/Noise/BinarizeBitmap" + args).c_str());
+        }
         for (const char* kind : {"Binarize", "Count"}) {
             for (const char* ranges : {"512", "4096", "65536"}) {
                 const std::string name = std::string("ManyRanges/") + kind + "/ranges:" + ranges;
