@@ -79,20 +79,27 @@ using namespace colour;
 constexpr int imageWidth = 3840;
 constexpr int imageHeight = 2160;
 
-const Image& testImage() {
-    static const Image image = [] {
-        Image result(imageWidth, imageHeight);
-        std::mt19937 random(2024);
-        for (int y = 0; y < imageHeight; ++y) {
-            std::uint8_t* p = result.row(y);
-            for (int x = 0; x < imageWidth; ++x, p += 3) {
-                p[0] = static_cast<std::uint8_t>(x * 256 / imageWidth);
-                p[1] = static_cast<std::uint8_t>(y * 256 / imageHeight);
-                p[2] = static_cast<std::uint8_t>(random() & 15);
-            }
+// A 4K picture whose pixel (x, y) gets its red, green and blue bytes from `fill`, which may
+// draw on a random generator seeded with `seed`.
+template <typename Fill> Image fourKPicture(unsigned seed, const Fill& fill) {
+    Image result(imageWidth, imageHeight);
+    std::mt19937 random(seed);
+    for (int y = 0; y < imageHeight; ++y) {
+        std::uint8_t* p = result.row(y);
+        for (int x = 0; x < imageWidth; ++x, p += 3) {
+            fill(x, y, random, p);
         }
-        return result;
-    }();
+    }
+    return result;
+}
+
+const Image& testImage() {
+    static const Image image =
+        fourKPicture(2024, [](int x, int y, std::mt19937& random, std::uint8_t* p) {
+            p[0] = static_cast<std::uint8_t>(x * 256 / imageWidth);
+            p[1] = static_cast<std::uint8_t>(y * 256 / imageHeight);
+            p[2] = static_cast<std::uint8_t>(random() & 15);
+        });
     return image;
 }
 
@@ -253,20 +260,12 @@ const std::vector<TColorFw>& rangesOfCount(std::int64_t count) {
 // with 64 ranges of up to 40 on every channel, so that their tables have many classes and the
 // pixels that fall in some range are scattered.
 const Image& noiseImage() {
-    static const Image image = [] {
-        Image result(imageWidth, imageHeight);
-        std::mt19937 random(5);
-        for (int y = 0; y < imageHeight; ++y) {
-            std::uint8_t* p = result.row(y);
-            for (int x = 0; x < imageWidth; ++x, p += 3) {
-                const std::uint32_t value = random();
-                p[0] = static_cast<std::uint8_t>(value);
-                p[1] = static_cast<std::uint8_t>(value >> 8);
-                p[2] = static_cast<std::uint8_t>(value >> 16);
-            }
-        }
-        return result;
-    }();
+    static const Image image = fourKPicture(5, [](int, int, std::mt19937& random, std::uint8_t* p) {
+        const std::uint32_t value = random();
+        p[0] = static_cast<std::uint8_t>(value);
+        p[1] = static_cast<std::uint8_t>(value >> 8);
+        p[2] = static_cast<std::uint8_t>(value >> 16);
+    });
     return image;
 }
 
@@ -462,30 +461,32 @@ BENCHMARK(binarizePortably)
 #if defined(ZERITH_BENCH_WITH_OPENCV)
 BENCHMARK(binarizeWithOpenCv)->Name("Binarize/opencv16")->Unit(benchmark::kMillisecond);
 #endif
+// The numbers of ranges given, each on one thread and on every thread.
+void countArguments(benchmark::internal::Benchmark* benchmark,
+                    const std::vector<std::int64_t>& ranges) {
+    benchmark->ArgNames({"ranges", "threads"})
+        ->ArgsProduct({ranges, {1, 0}})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+void gradientCountArguments(benchmark::internal::Benchmark* benchmark) {
+    countArguments(benchmark, {16, 64});
+}
+void noiseCountArguments(benchmark::internal::Benchmark* benchmark) {
+    countArguments(benchmark, {64});
+}
 BENCHMARK_CAPTURE(binarizeForCounting, gradient, false)
     ->Name("Count/BinarizeBitmap")
-    ->ArgNames({"ranges", "threads"})
-    ->ArgsProduct({{16, 64}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(gradientCountArguments);
 BENCHMARK_CAPTURE(countMatches, gradient, false)
     ->Name("Count/CountMatches")
-    ->ArgNames({"ranges", "threads"})
-    ->ArgsProduct({{16, 64}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(gradientCountArguments);
 BENCHMARK_CAPTURE(binarizeForCounting, noise, true)
     ->Name("Count/Noise/BinarizeBitmap")
-    ->ArgNames({"ranges", "threads"})
-    ->ArgsProduct({{64}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(noiseCountArguments);
 BENCHMARK_CAPTURE(countMatches, noise, true)
     ->Name("Count/Noise/CountMatches")
-    ->ArgNames({"ranges", "threads"})
-    ->ArgsProduct({{64}, {1, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->Apply(noiseCountArguments);
 BENCHMARK(countSixtyFourByTarget)
     ->Name("Count/CountMatchesByTarget64")
     ->Unit(benchmark::kMillisecond)
