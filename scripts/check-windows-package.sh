@@ -50,8 +50,15 @@ out=$(wine "$folder/zerith.exe" ps 102030 142A3B 2>/dev/null | tr -d '\r')
 [[ $out == 122535-020506 ]] || fail "zerith.exe ps 102030 142A3B printed '$out'"
 
 wine "$folder/ZerithCalculator.exe" >"$work/calculator.log" 2>&1 &
-window=$(timeout 120 xdotool search --sync --onlyvisible --name 'Zerith' | head -n 1) ||
-    fail "the calculator's window did not show: $(tail -5 "$work/calculator.log")"
+# Asked again each second rather than with --sync: a window that goes away while xdotool looks
+# at it (wine makes and drops a few while a program starts) ends xdotool with an X error.
+window=
+for _ in $(seq 120); do
+    window=$(xdotool search --onlyvisible --name 'Zerith' 2>/dev/null | head -n 1) || true
+    [[ -n $window ]] && break
+    sleep 1
+done
+[[ -n $window ]] || fail "the calculator's window did not show: $(tail -5 "$work/calculator.log")"
 sleep 2 # let it paint
 mkdir -p "$(dirname "$shot")"
 import -window root "$shot"
