@@ -131,8 +131,15 @@ check_window() {
     local program=$1 what=$2 window class
     QT_QPA_PLATFORM=xcb "$program" >"$scratch/window.log" 2>&1 &
     local window_pid=$!
-    if window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1) &&
-        [[ -n $window ]]; then
+    # Asked again each second rather than with --sync, which ends with an X error when a window
+    # goes away while it looks.
+    window=
+    for _ in $(seq 30); do
+        window=$(xdotool search --onlyvisible --pid "$window_pid" 2>/dev/null | head -n1) || true
+        [[ -n $window ]] && break
+        sleep 1
+    done
+    if [[ -n $window ]]; then
         class=$(xprop -id "$window" WM_CLASS)
         echo "$what: $class"
         [[ $class == "WM_CLASS(STRING) = \"ZerithCalculator\", \"$wm_class\"" ]] ||
