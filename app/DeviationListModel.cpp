@@ -67,7 +67,8 @@ Qt::ItemFlags DeviationListModel::flags(const QModelIndex& index) const {
 }
 
 QVariant DeviationListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+    // The tooltip too: a narrow column elides its caption.
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
         switch (section) {
         case CaptionColumn:
             return tr("偏色列表");

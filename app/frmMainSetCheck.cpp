@@ -7,6 +7,7 @@
 #include "ColourListModel.h"
 #include "DeviationListModel.h"
 #include "DeviationSet.h"
+#include "HitColumnsFit.h"
 #include "ListClipboard.h"
 #include "ListClipboardKeys.h"
 #include "MatchPreview.h"
@@ -41,12 +42,7 @@ std::vector<int> SelectedRows(const QAbstractItemView* list) {
 } // namespace
 
 void TFormMain::setupSetCheck() {
-    QHeaderView* columns = lvps->horizontalHeader();
-    // Every column as wide as what it shows. A stretched last column kept the width it once
-    // had when the text beside it grew (at least 100 pixels, the default), and so pushed the
-    // hit counts out of the narrow list.
-    columns->setStretchLastSection(false);
-    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    new HitColumnsFit(lvps);
 
     // What the checked set hits in total: two lines at most, in the free corner right of the
     // deviation list's caption row, above btn7 (the corner under btn13 holds the capture's

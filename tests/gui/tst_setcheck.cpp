@@ -6,6 +6,7 @@
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
+#include "HitColumnsFit.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <memory>
@@ -131,22 +133,47 @@ private slots:
         QCOMPARE(total(), QStringLiteral("命中：12"));
     }
 
-    void theHitColumnIsAsWideAsItsCountOrTheRoomBesideTheText() {
+    void theHitColumnsShareTheRoomBesideTheText_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("withTarget");
+        QTest::newRow("one row") << 1 << false;
+        QTest::newRow("rows beyond the list's height") << 30 << false;
+        QTest::newRow("with a target") << 30 << true;
+    }
+
+    // The counts end at the list's edge, with or without a vertical scroll bar and with the
+    // false-match column too: none runs past it, where a count cut off would read as a smaller
+    // number. A count too wide for its column is elided instead.
+    void theHitColumnsShareTheRoomBesideTheText() {
+        QFETCH(int, rows);
+        QFETCH(bool, withTarget);
         form->imgpreview->setPicture(Filled(300, 300, qRgb(0x80, 0x80, 0x80)));
-        paste(QStringLiteral("808080-000000"));
-        QCOMPARE(hitColumns(), QStringList{"808080-000000 90000"});
+        QStringList texts;
+        for (int i = 0; i < rows; ++i)
+            texts << QStringLiteral("%1-000000").arg(0x808080 + i, 6, 16, QLatin1Char('0'));
+        paste(texts.join(u'|'));
+        if (withTarget)
+            form->target().set(QRect(QPoint(0, 0), QPoint(9, 9)));
+        form->btn8Click();
         QApplication::processEvents();
-        // Asked through the base class, where the hint is public.
-        const QAbstractItemView* view = form->lvps;
-        const QHeaderView* header = form->lvps->horizontalHeader();
-        const int needed = std::max(view->sizeHintForColumn(1), header->sectionSizeHint(1));
-        const int room = form->lvps->viewport()->width() - form->lvps->columnWidth(0);
-        const int width = form->lvps->columnWidth(1);
-        QVERIFY2(width >= needed && width <= std::max(needed, room),
-                 qPrintable(QStringLiteral("%1 wide for a count of %2 with %3 beside the text")
-                                .arg(width)
-                                .arg(needed)
-                                .arg(room)));
+        QCOMPARE(hitColumns().first(), withTarget ? QStringLiteral("808080-000000 100 89900")
+                                                  : QStringLiteral("808080-000000 90000"));
+        const QTableView* list = form->lvps;
+        const int last = list->model()->columnCount() - 1;
+        QCOMPARE(last, withTarget ? 2 : 1);
+        QCOMPARE(list->verticalScrollBar()->isVisible(), rows > 1);
+        // Unless the text column leaves less than the least width for each (as wine's stand-in
+        // fonts do), the counts fill the room exactly.
+        const int room = list->viewport()->width() - list->columnWidth(0);
+        for (int column = 1; column <= last; ++column)
+            QVERIFY(list->columnWidth(column) >= HitColumnsFit::MinimumWidth);
+        if (room >= HitColumnsFit::MinimumWidth * last) {
+            QCOMPARE(list->columnViewportPosition(last) + list->columnWidth(last),
+                     list->viewport()->width());
+            QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        }
+        QCOMPARE(list->model()->headerData(last, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 withTarget ? QStringLiteral("误匹配") : QStringLiteral("命中"));
     }
 
     void aBadTokenAddsNothingAndIsNamedInOneBox_data() {
