@@ -36,8 +36,8 @@ QVariant DeviationListModel::data(const QModelIndex& index, int role) const {
     return QString::number(index.column() == HitsColumn ? row.hits->inside : row.hits->outside);
 }
 
-// The list is narrow: with a target, the false matches lie beyond its right edge. Each row's
-// tooltip gives all its figures wherever the mouse is on it.
+// The list is narrow: a count wider than its column is elided, above all with a target. Each
+// row's tooltip gives all its figures wherever the mouse is on it.
 QVariant DeviationListModel::hitsToolTip(const Row& row) const {
     if (!row.hits)
         return {};

@@ -353,8 +353,8 @@ private slots:
                  QStringLiteral("误匹配"));
         QCOMPARE(hitColumns(), (QStringList{"FF0000-000000 2 1", "0000FF-000000 1 1"}));
         QCOMPARE(total(), QStringLiteral("目标内：3\n误匹配：2"));
-        // The false matches lie beyond the narrow list's edge: each row's tooltip has them too,
-        // over any of its cells.
+        // The narrow columns may elide the counts: each row's tooltip has them too, over any of
+        // its cells.
         const QAbstractItemModel* model = form->lvps->model();
         for (int column = 0; column < 3; ++column)
             QCOMPARE(model->index(1, column).data(Qt::ToolTipRole).toString(),
