@@ -21,7 +21,8 @@ HitColumnsFit::HitColumnsFit(QTableView* list) : QObject(list), list_(list) {
     connect(model, &QAbstractItemModel::columnsRemoved, this, &HitColumnsFit::fit);
     connect(model, &QAbstractItemModel::modelReset, this, &HitColumnsFit::fit);
     // A vertical scroll bar coming or going changes the room.
-    list->viewport()->installEventFilter(this);
+    viewport_ = list->viewport();
+    viewport_->installEventFilter(this);
     fit();
 }
 
@@ -44,7 +45,9 @@ void HitColumnsFit::fit() {
 }
 
 bool HitColumnsFit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_->viewport() && event->type() == QEvent::Resize)
+    // Compared with the viewport kept at the start: events still come while the list is
+    // being destroyed, when it can no longer be asked for its viewport.
+    if (watched == viewport_ && event->type() == QEvent::Resize)
         fit();
     return QObject::eventFilter(watched, event);
 }

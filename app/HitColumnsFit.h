@@ -25,4 +25,5 @@ protected:
 
 private:
     QTableView* list_;
+    QObject* viewport_ = nullptr;
 };
