@@ -19,6 +19,8 @@ public:
     explicit HitColumnsFit(QTableView* list);
 
     void fit();
+    // fit() once the changes under way are done.
+    void fitSoon();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -26,4 +28,5 @@ protected:
 private:
     QTableView* list_;
     QObject* viewport_ = nullptr;
+    bool fitPending_ = false;
 };

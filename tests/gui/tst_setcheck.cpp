@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -174,6 +175,21 @@ private slots:
         }
         QCOMPARE(list->model()->headerData(last, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  withTarget ? QStringLiteral("误匹配") : QStringLiteral("命中"));
+    }
+
+    // "计算多段偏色" adds its rows one at a time: the text column still grows to hold them.
+    void rowsAddedOneByOneWidenTheTextColumn() {
+        for (const char* colour : {"000000", "0D0701", "808080", "F3F9FF"})
+            form->AddColorText(QString::fromLatin1(colour));
+        form->edtjiange->setText(QStringLiteral("0"));
+        form->btn9Click();
+        QApplication::processEvents();
+        const QAbstractItemView* view = form->lvps;
+        QVERIFY(view->model()->rowCount() > 1);
+        QVERIFY2(form->lvps->columnWidth(0) >= view->sizeHintForColumn(0),
+                 qPrintable(QStringLiteral("%1 wide for texts of %2")
+                                .arg(form->lvps->columnWidth(0))
+                                .arg(view->sizeHintForColumn(0))));
     }
 
     void aBadTokenAddsNothingAndIsNamedInOneBox_data() {
