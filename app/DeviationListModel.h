@@ -3,6 +3,8 @@
 // matched in the preview at the last refresh ("命中"; with a target also the false matches
 // outside it, "误匹配"). Rows arrive checked at the end.
 
+#include "DeviationSet.h"
+
 #include <QAbstractTableModel>
 
 #include <cstdint>
@@ -16,11 +18,8 @@ public:
     enum Column { CaptionColumn = 0, HitsColumn = 1, FalseHitsColumn = 2 };
 
     // What one deviation text matched: inside the target (or in the whole picture without one)
-    // and outside the target.
-    struct Hits {
-        std::uint64_t inside = 0;
-        std::uint64_t outside = 0;
-    };
+    // and outside the target, as the engine counts it.
+    using Hits = colour::SetHits::Hits;
 
     struct Row {
         std::string caption;

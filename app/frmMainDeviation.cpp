@@ -50,7 +50,6 @@ void TFormMain::setupDeviationCommands() {
     lvpsModel = new DeviationListModel(this);
     lvps->setModel(lvpsModel);
     QHeaderView* columns = lvps->horizontalHeader();
-    columns->setMinimumSectionSize(50);
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
     QHeaderView* rows = lvps->verticalHeader();

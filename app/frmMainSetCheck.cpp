@@ -164,11 +164,7 @@ void TFormMain::ShowMatch(const std::vector<std::string>& listed,
                           const std::vector<std::string>& checked, std::uint64_t rowsVersion) {
     PreviewMatch match =
         MatchPreview(imgpreview->picture(), listed, checked, matchTarget.pixelRect());
-    std::vector<DeviationListModel::Hits> hits;
-    hits.reserve(match.perText.size());
-    for (const PreviewMatch::Hits& h : match.perText)
-        hits.push_back({h.inside, h.outside});
-    lvpsModel->setHits(std::move(hits), match.splitByTarget, rowsVersion);
+    lvpsModel->setHits(std::move(match.perText), match.splitByTarget, rowsVersion);
     if (checked.empty())
         lblhits->clear();
     else if (match.splitByTarget)
