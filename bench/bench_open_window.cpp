@@ -4,6 +4,7 @@
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
 #include "ImageFile.h"
+#include "PictureFiles.h"
 #include "Prompts.h"
 #include "frmMain.h"
 
@@ -63,7 +64,7 @@ void BM_OpenScreenshotWithItsMatchImage(benchmark::State& state) {
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
-        form->LoadPreviewFile(path);
+        form->parts().pictureFiles->loadFile(path);
         form->btn8Click();
         form->imgpreview->repaint();
         form->img2->repaint();

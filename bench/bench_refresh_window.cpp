@@ -7,6 +7,7 @@
 // and "计算多段偏色" with an interval of 0 leave on a screenshot of a million colours (target:
 // under half a second).
 
+#include "BackgroundSeparation.h"
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
 #include "Prompts.h"
@@ -142,7 +143,7 @@ void BM_ExcludeBackground(benchmark::State& state) {
         form->target().set(button);
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        form->ExcludeBackgroundClick();
+        form->parts().separation->excludeBackground();
         form->img2->repaint();
         form->lvps->viewport()->repaint();
         QCoreApplication::processEvents();

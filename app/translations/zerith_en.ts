@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BackgroundSeparation</name>
+    <message>
+        <source>排除背景</source>
+        <translation>Exclude background</translation>
+    </message>
+    <message>
+        <source>请先在图片上选择目标区域，或在颜色列表中加入目标颜色！</source>
+        <translation>Select the target region on the picture, or add the target colours to the colour list, first!</translation>
+    </message>
+    <message>
+        <source>颜色列表中的颜色都不在图片中，没有生成偏色。</source>
+        <translation>None of the colours in the colour list occurs in the picture; no deviation was made.</translation>
+    </message>
+    <message>
+        <source>目标内没有只在目标内出现的颜色，没有生成偏色。</source>
+        <translation>No colour of the target appears only inside it; no deviation was made.</translation>
+    </message>
+    <message>
+        <source>生成 %1 段偏色，覆盖目标的 %2 / %3 个像素，目标外匹配 %4 个像素。</source>
+        <translation>Made %1 deviation texts; they cover %2 of the target’s %3 pixels and match %4 pixels outside it.</translation>
+    </message>
+    <message>
+        <source>最多 %1 段偏色：另有 %2 个目标像素未覆盖。</source>
+        <translation>At most %1 deviation texts: %2 more target pixels are not covered.</translation>
+    </message>
+    <message>
+        <source>以下 %1 个颜色在目标外也出现，只凭颜色无法区分，已排除：</source>
+        <translation>These %1 colours also appear outside the target, so colour alone cannot tell them apart; they were left out:</translation>
+    </message>
+    <message>
+        <source>%1（目标内 %2 个像素，目标外 %3 个像素）</source>
+        <translation>%1 (%2 pixels inside the target, %3 outside)</translation>
+    </message>
+    <message>
+        <source>……另有 %1 个颜色</source>
+        <translation>… and %1 more colours</translation>
+    </message>
+</context>
+<context>
+    <name>ColourList</name>
+    <message>
+        <source>请输入要添加的颜色[6位RGB]！</source>
+        <translation>Enter the colour to add [6-digit RGB]!</translation>
+    </message>
+</context>
+<context>
     <name>ColourListModel</name>
     <message>
         <source>颜色</source>
@@ -36,6 +82,44 @@ to %2</translation>
     </message>
 </context>
 <context>
+    <name>DeviationCommands</name>
+    <message>
+        <source>间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>计算偏色失败：内存不足</source>
+        <translation>Calculating the deviation failed: out of memory</translation>
+    </message>
+    <message>
+        <source>已经复制到剪贴板，可以直接粘贴到代码使用！</source>
+        <translation>Copied to the clipboard, ready to paste into your script!</translation>
+    </message>
+</context>
+<context>
+    <name>DeviationList</name>
+    <message>
+        <source>粘贴偏色文本</source>
+        <translation>Paste deviation text</translation>
+    </message>
+    <message>
+        <source>复制选中的偏色文本</source>
+        <translation>Copy the selected deviation texts</translation>
+    </message>
+    <message>
+        <source>删除选中</source>
+        <translation>Delete selected</translation>
+    </message>
+    <message>
+        <source>全部勾选</source>
+        <translation>Check all</translation>
+    </message>
+    <message>
+        <source>全部取消勾选</source>
+        <translation>Uncheck all</translation>
+    </message>
+</context>
+<context>
     <name>DeviationListModel</name>
     <message>
         <source>偏色列表</source>
@@ -56,6 +140,37 @@ to %2</translation>
     <message>
         <source>%1：目标内命中 %2，误匹配 %3</source>
         <translation>%1: %2 hits in the target, %3 outside</translation>
+    </message>
+</context>
+<context>
+    <name>Harvest</name>
+    <message>
+        <source>确定要添加图片所有颜色到列表吗，如果图片比较大添加会很慢，请耐心等待[建议截取小图片]?</source>
+        <translation>Add all colours of the picture to the list? For a large picture this is slow, so please be patient [a small capture is best].</translation>
+    </message>
+    <message>
+        <source>确定要添加选择区域的所有颜色到列表吗?</source>
+        <translation>Add all colours of the selected region to the list?</translation>
+    </message>
+    <message>
+        <source>请至少添加一个颜色到颜色列表！</source>
+        <translation>Add at least one colour to the colour list first!</translation>
+    </message>
+    <message>
+        <source>请先设置色差值！</source>
+        <translation>Set the tolerances first!</translation>
+    </message>
+    <message>
+        <source>R色差值</source>
+        <translation>R tolerance</translation>
+    </message>
+    <message>
+        <source>G色差值</source>
+        <translation>G tolerance</translation>
+    </message>
+    <message>
+        <source>B色差值</source>
+        <translation>B tolerance</translation>
     </message>
 </context>
 <context>
@@ -184,6 +299,23 @@ to %2</translation>
     </message>
 </context>
 <context>
+    <name>MatchView</name>
+    <message>
+        <source>清除目标</source>
+        <translation>Clear target</translation>
+    </message>
+    <message>
+        <source>目标内：%1
+误匹配：%2</source>
+        <translation>In target: %1
+Outside: %2</translation>
+    </message>
+    <message>
+        <source>命中：%1</source>
+        <translation>Hits: %1</translation>
+    </message>
+</context>
+<context>
     <name>NumberInput</name>
     <message>
         <source>%1“%2”不是有效的整数（应为 %3 到 %4 之间的十进制整数）</source>
@@ -253,6 +385,25 @@ to %2</translation>
     </message>
 </context>
 <context>
+    <name>PictureFiles</name>
+    <message>
+        <source>选择图片</source>
+        <translation>Choose a picture</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>BMP图片(*.bmp)</source>
+        <translation>BMP picture (*.bmp)</translation>
+    </message>
+    <message>
+        <source>PNG图片(*.png)</source>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>PictureFormats</name>
     <message>
         <source>所有图片(%1)</source>
@@ -260,10 +411,35 @@ to %2</translation>
     </message>
 </context>
 <context>
+    <name>Probe</name>
+    <message>
+        <source>出现意外，请重启本程序</source>
+        <translation>Something unexpected happened; please restart the program</translation>
+    </message>
+</context>
+<context>
     <name>Prompts</name>
     <message>
         <source>提示</source>
         <translation>Question</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenCapture</name>
+    <message>
+        <source>抓图失败：%1</source>
+        <translation>Capture failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SetCheck</name>
+    <message>
+        <source>用多张图片检验勾选的偏色…</source>
+        <translation>Check the checked deviations against several pictures…</translation>
+    </message>
+    <message>
+        <source>选择要检验的图片</source>
+        <translation>Choose the pictures to check</translation>
     </message>
 </context>
 <context>
@@ -443,154 +619,8 @@ Last updated: %2 V%1</translation>
         <translation>Clear</translation>
     </message>
     <message>
-        <source>请输入要添加的颜色[6位RGB]！</source>
-        <translation>Enter the colour to add [6-digit RGB]!</translation>
-    </message>
-    <message>
-        <source>计算偏色失败：内存不足</source>
-        <translation>Calculating the deviation failed: out of memory</translation>
-    </message>
-    <message>
-        <source>间隔</source>
-        <translation>Interval</translation>
-    </message>
-    <message>
-        <source>已经复制到剪贴板，可以直接粘贴到代码使用！</source>
-        <translation>Copied to the clipboard, ready to paste into your script!</translation>
-    </message>
-    <message>
         <source>取消选择</source>
         <translation>Cancel selection</translation>
-    </message>
-    <message>
-        <source>选择图片</source>
-        <translation>Choose a picture</translation>
-    </message>
-    <message>
-        <source>保存图片</source>
-        <translation>Save picture</translation>
-    </message>
-    <message>
-        <source>BMP图片(*.bmp)</source>
-        <translation>BMP picture (*.bmp)</translation>
-    </message>
-    <message>
-        <source>PNG图片(*.png)</source>
-        <translation>PNG picture (*.png)</translation>
-    </message>
-    <message>
-        <source>确定要添加图片所有颜色到列表吗，如果图片比较大添加会很慢，请耐心等待[建议截取小图片]?</source>
-        <translation>Add all colours of the picture to the list? For a large picture this is slow, so please be patient [a small capture is best].</translation>
-    </message>
-    <message>
-        <source>确定要添加选择区域的所有颜色到列表吗?</source>
-        <translation>Add all colours of the selected region to the list?</translation>
-    </message>
-    <message>
-        <source>请至少添加一个颜色到颜色列表！</source>
-        <translation>Add at least one colour to the colour list first!</translation>
-    </message>
-    <message>
-        <source>请先设置色差值！</source>
-        <translation>Set the tolerances first!</translation>
-    </message>
-    <message>
-        <source>R色差值</source>
-        <translation>R tolerance</translation>
-    </message>
-    <message>
-        <source>G色差值</source>
-        <translation>G tolerance</translation>
-    </message>
-    <message>
-        <source>B色差值</source>
-        <translation>B tolerance</translation>
-    </message>
-    <message>
-        <source>抓图失败：%1</source>
-        <translation>Capture failed: %1</translation>
-    </message>
-    <message>
-        <source>出现意外，请重启本程序</source>
-        <translation>Something unexpected happened; please restart the program</translation>
-    </message>
-    <message>
-        <source>目标内没有只在目标内出现的颜色，没有生成偏色。</source>
-        <translation>No colour of the target appears only inside it; no deviation was made.</translation>
-    </message>
-    <message>
-        <source>生成 %1 段偏色，覆盖目标的 %2 / %3 个像素，目标外匹配 %4 个像素。</source>
-        <translation>Made %1 deviation texts; they cover %2 of the target’s %3 pixels and match %4 pixels outside it.</translation>
-    </message>
-    <message>
-        <source>以下 %1 个颜色在目标外也出现，只凭颜色无法区分，已排除：</source>
-        <translation>These %1 colours also appear outside the target, so colour alone cannot tell them apart; they were left out:</translation>
-    </message>
-    <message>
-        <source>%1（目标内 %2 个像素，目标外 %3 个像素）</source>
-        <translation>%1 (%2 pixels inside the target, %3 outside)</translation>
-    </message>
-    <message>
-        <source>……另有 %1 个颜色</source>
-        <translation>… and %1 more colours</translation>
-    </message>
-    <message>
-        <source>最多 %1 段偏色：另有 %2 个目标像素未覆盖。</source>
-        <translation>At most %1 deviation texts: %2 more target pixels are not covered.</translation>
-    </message>
-    <message>
-        <source>排除背景</source>
-        <translation>Exclude background</translation>
-    </message>
-    <message>
-        <source>清除目标</source>
-        <translation>Clear target</translation>
-    </message>
-    <message>
-        <source>粘贴偏色文本</source>
-        <translation>Paste deviation text</translation>
-    </message>
-    <message>
-        <source>复制选中的偏色文本</source>
-        <translation>Copy the selected deviation texts</translation>
-    </message>
-    <message>
-        <source>删除选中</source>
-        <translation>Delete selected</translation>
-    </message>
-    <message>
-        <source>全部勾选</source>
-        <translation>Check all</translation>
-    </message>
-    <message>
-        <source>全部取消勾选</source>
-        <translation>Uncheck all</translation>
-    </message>
-    <message>
-        <source>目标内：%1
-误匹配：%2</source>
-        <translation>In target: %1
-Outside: %2</translation>
-    </message>
-    <message>
-        <source>命中：%1</source>
-        <translation>Hits: %1</translation>
-    </message>
-    <message>
-        <source>用多张图片检验勾选的偏色…</source>
-        <translation>Check the checked deviations against several pictures…</translation>
-    </message>
-    <message>
-        <source>选择要检验的图片</source>
-        <translation>Choose the pictures to check</translation>
-    </message>
-    <message>
-        <source>请先在图片上选择目标区域，或在颜色列表中加入目标颜色！</source>
-        <translation>Select the target region on the picture, or add the target colours to the colour list, first!</translation>
-    </message>
-    <message>
-        <source>颜色列表中的颜色都不在图片中，没有生成偏色。</source>
-        <translation>None of the colours in the colour list occurs in the picture; no deviation was made.</translation>
     </message>
 </context>
 <context>

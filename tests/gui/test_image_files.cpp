@@ -3,6 +3,7 @@
 
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
+#include "PictureFiles.h"
 #include "bmp_test_files.h"
 #include "frmMain.h"
 
@@ -421,7 +422,7 @@ private slots:
         const QString notAFolder = path(QStringLiteral("plain-file"));
         writeFile(notAFolder, "x");
         const QString target = notAFolder + QStringLiteral("/picture.bmp");
-        guarded([&] { window->SavePreviewFile(target); });
+        guarded([&] { window->parts().pictureFiles->saveFile(target); });
         QCOMPARE(boxes->errors,
                  QStringList{QStringLiteral("保存图片失败：%1\n找不到该文件或它所在的文件夹")
                                  .arg(QDir::toNativeSeparators(target))});

@@ -4,6 +4,7 @@
 #include "ColourListModel.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
+#include "Harvest.h"
 #include "ImageCommands.h"
 #include "frmMain.h"
 
@@ -211,7 +212,7 @@ private slots:
         }
         QCOMPARE(listed(), expected);
         // Each activation serves one rectangle.
-        QVERIFY(!IsSelectArea);
+        QVERIFY(!window->parts().harvest->selection().isOn());
         QCOMPARE(window->btn12->text(), DesignCaption);
     }
 
@@ -220,16 +221,16 @@ private slots:
         selectRegion({0, 0}, {3, 2}, false);
         QCOMPARE(boxes->questions, QStringList{RegionQuestion});
         QCOMPARE(listed(), Texts{});
-        QVERIFY(!IsSelectArea);
+        QVERIFY(!window->parts().harvest->selection().isOn());
     }
 
     void enteringAndLeavingShowsInCaptionAndCursor() {
         window->btn12Click();
-        QVERIFY(IsSelectArea);
+        QVERIFY(window->parts().harvest->selection().isOn());
         QCOMPARE(window->btn12->text(), QStringLiteral("取消选择"));
         QCOMPARE(window->imgpreview->cursor().shape(), Qt::CrossCursor);
         window->btn12Click();
-        QVERIFY(!IsSelectArea);
+        QVERIFY(!window->parts().harvest->selection().isOn());
         QCOMPARE(window->btn12->text(), DesignCaption);
         QCOMPARE(window->imgpreview->cursor().shape(), Qt::ArrowCursor);
     }
@@ -259,7 +260,7 @@ private slots:
         QImage replacement(2, 2, QImage::Format_RGB32);
         replacement.fill(qRgb(0x0A, 0x0B, 0x0C));
         window->imgpreview->setPicture(replacement);
-        QVERIFY(IsSelectArea);
+        QVERIFY(window->parts().harvest->selection().isOn());
         boxes->answers = {true};
         click({1, 1});
         QCOMPARE(boxes->questions, QStringList{RegionQuestion});
@@ -333,7 +334,7 @@ private slots:
             boxes->answers = {ending == 2};
             click({2, 1});
         }
-        QVERIFY(!IsSelectArea);
+        QVERIFY(!window->parts().harvest->selection().isOn());
         QCOMPARE(window->imgpreview->picture(), source);
         QCOMPARE(window->imgpreview->band(), std::nullopt);
         QCOMPARE(painted(), plain);

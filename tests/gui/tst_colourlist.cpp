@@ -1,6 +1,7 @@
 // The colour list: typed, clicked and hotkey additions, deletion by key and popup, clearing,
 // the alternating luminance sort, and the swatch each row paints.
 
+#include "ColourList.h"
 #include "ColourListModel.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
@@ -168,7 +169,7 @@ void ColourListTest::deleteManyScatteredRows() {
     for (int i = 0; i < 1000; ++i)
         colours.push_back(
             QStringLiteral("%1").arg(i, 6, 16, QLatin1Char('0')).toUpper().toStdString());
-    form->AddColorTexts(colours);
+    form->parts().colourList->addColourTexts(colours);
     QItemSelection every3rd;
     for (int row = 0; row < 1000; row += 3)
         every3rd.select(form->lvys->model()->index(row, 0), form->lvys->model()->index(row, 1));
@@ -188,10 +189,10 @@ void ColourListTest::popupDeleteAndClear() {
     selectRows({1});
     form->N1->trigger();
     QCOMPARE(Rows(*form), (QStringList{"AAAAAA", "CCCCCC"}));
-    SortFlag = 1;
+    form->lvysColumnClick(0); // the next sort runs from bright to dark
     form->N2->trigger();
     QCOMPARE(Rows(*form), QStringList());
-    QCOMPARE(SortFlag, 1);
+    QCOMPARE(form->parts().colourList->sortFlag(), 1);
     add({"AAAAAA"});
     QTest::mouseClick(form->btn5, Qt::LeftButton);
     QCOMPARE(Rows(*form), QStringList());
@@ -199,11 +200,11 @@ void ColourListTest::popupDeleteAndClear() {
 }
 
 void ColourListTest::headerClickAlternatesDirection() {
-    QCOMPARE(SortFlag, 0);
+    QCOMPARE(form->parts().colourList->sortFlag(), 0);
     clickHeader(1); // an empty list still flips the direction
-    QCOMPARE(SortFlag, 1);
+    QCOMPARE(form->parts().colourList->sortFlag(), 1);
     clickHeader(0);
-    QCOMPARE(SortFlag, 0);
+    QCOMPARE(form->parts().colourList->sortFlag(), 0);
 
     add({"FF0000", "0000FF", "00FF00"});
     clickHeader(0);
@@ -212,7 +213,7 @@ void ColourListTest::headerClickAlternatesDirection() {
     QCOMPARE(Rows(*form), (QStringList{"00FF00", "FF0000", "0000FF"}));
     clickHeader(0);
     QCOMPARE(Rows(*form), (QStringList{"0000FF", "FF0000", "00FF00"}));
-    QCOMPARE(SortFlag, 1);
+    QCOMPARE(form->parts().colourList->sortFlag(), 1);
 }
 
 void ColourListTest::sortKeepsEqualLuminanceInOrderAndSelectionOnItsRows() {

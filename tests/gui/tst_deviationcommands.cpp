@@ -1,6 +1,7 @@
 // The deviation commands on the colour list: one deviation, deviations per luminance run, the
 // deviation list, its export, the binarization preview, and the interval field's errors.
 
+#include "ColourList.h"
 #include "ColourListModel.h"
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
@@ -150,7 +151,7 @@ void DeviationCommandsTest::multiSegment() {
     add({"484848", "0A0A0A", "474747", "282828"});
     for (int i = 0; i < headerClicks; ++i)
         form->lvysColumnClick(0);
-    const int sortFlagBefore = SortFlag;
+    const int sortFlagBefore = form->parts().colourList->sortFlag();
     form->edtjiange->setText(interval);
 
     QTest::mouseClick(form->btn9, Qt::LeftButton);
@@ -158,7 +159,7 @@ void DeviationCommandsTest::multiSegment() {
     QCOMPARE(Deviations(*form), rows);
     QCOMPARE(form->edtps->text(), rows.join(u'|'));
     QCOMPARE(Clipboard(), rows.join(u'|'));
-    QCOMPARE(SortFlag, sortFlagBefore);
+    QCOMPARE(form->parts().colourList->sortFlag(), sortFlagBefore);
     QVERIFY(boxes->shown.isEmpty());
 }
 
@@ -272,7 +273,7 @@ void DeviationCommandsTest::aLongSetTextIsShownAndCopiedWhole() {
     for (int i = 0; i < 30000; ++i)
         colours.push_back(
             QStringLiteral("%1").arg(i * 557, 6, 16, QLatin1Char('0')).toUpper().toStdString());
-    form->AddColorTexts(colours);
+    form->parts().colourList->addColourTexts(colours);
     form->edtjiange->setText(QStringLiteral("-1"));
     form->btn9Click();
 

@@ -4,6 +4,7 @@
 // for their longest texts, and the about box's links.
 
 #include "Appearance.h"
+#include "ColourList.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
 #include "LayoutChecks.h"
@@ -198,7 +199,7 @@ void MainLayoutTest::window() {
     QVERIFY(!form->windowIcon().isNull());
     QCOMPARE(form->windowIcon().availableSizes().size(), 5);
     QCOMPARE(form->tmr1->interval(), 150);
-    QCOMPARE(form->pm1->actions(), (QList<QAction*>{form->N1, form->N2}));
+    QCOMPARE(form->parts().colourList->menu()->actions(), (QList<QAction*>{form->N1, form->N2}));
     QCOMPARE(form->N1->text(), QStringLiteral("删除"));
     QCOMPARE(form->N2->text(), QStringLiteral("清空"));
     for (QPushButton* button : {form->btn1, form->btn2, form->btn3})

@@ -6,6 +6,7 @@
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
 #include "PictureCheckWindow.h"
+#include "SetCheck.h"
 #include "frmMain.h"
 
 #include <QDropEvent>
@@ -103,7 +104,7 @@ private slots:
         form->deviationList().setChecked(3, false);
         const QString nine = file(QStringLiteral("nine.png"), WithReds(9));
         const QString ten = file(QStringLiteral("ten.bmp"), WithReds(10));
-        form->CheckPictures({nine, brokenFile(), ten});
+        form->parts().setCheck->checkPictures({nine, brokenFile(), ten});
         PictureCheckWindow* window = checkWindow();
         QVERIFY(window);
         // The checked texts once each; the unchecked one takes no part.
@@ -121,9 +122,9 @@ private slots:
 
     void columnsSortByValue() {
         setSet({"FF0000-000000"});
-        form->CheckPictures({file(QStringLiteral("a.png"), WithReds(10)),
-                             file(QStringLiteral("b.png"), WithReds(9)),
-                             file(QStringLiteral("c.png"), WithReds(11))});
+        form->parts().setCheck->checkPictures({file(QStringLiteral("a.png"), WithReds(10)),
+                                               file(QStringLiteral("b.png"), WithReds(9)),
+                                               file(QStringLiteral("c.png"), WithReds(11))});
         PictureCheckWindow* window = checkWindow();
         QVERIFY(window);
         table(*window);
@@ -137,8 +138,8 @@ private slots:
     void withATargetTheHitsSplitAndTheMatchImageShowsFalseMatchesInRed() {
         setSet({"FF0000-000000"});
         form->target().set(QRect(QPoint(2, 0), QPoint(5, 1)));
-        form->CheckPictures({file(QStringLiteral("six.png"), WithReds(6)),
-                             file(QStringLiteral("one.png"), WithReds(1))});
+        form->parts().setCheck->checkPictures({file(QStringLiteral("six.png"), WithReds(6)),
+                                               file(QStringLiteral("one.png"), WithReds(1))});
         PictureCheckWindow* window = checkWindow();
         QVERIFY(window);
         QCOMPARE(headers(*window),
@@ -173,7 +174,7 @@ private slots:
         QStringList paths;
         for (int i = 0; i < 200; ++i)
             paths << path;
-        form->CheckPictures(paths);
+        form->parts().setCheck->checkPictures(paths);
         PictureCheckWindow* window = checkWindow();
         QVERIFY(window);
         QProgressDialog* progress = nullptr;
@@ -208,7 +209,7 @@ private slots:
     void withoutACheckedRowNothingHappens() {
         form->deviationList().append("FF0000-000000");
         form->deviationList().setChecked(0, false);
-        form->CheckPictures({file(QStringLiteral("x.png"), WithReds(1))});
+        form->parts().setCheck->checkPictures({file(QStringLiteral("x.png"), WithReds(1))});
         QVERIFY(!checkWindow());
         QCOMPARE(boxes->shown, QStringList());
     }

@@ -6,6 +6,7 @@
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
+#include "PictureFiles.h"
 #include "StartProgram.h"
 #include "frmMain.h"
 
@@ -148,7 +149,7 @@ private slots:
         QVERIFY(ShowActive(*form));
         form->imgpreview->setPicture(Screen());
         QFile::remove(picturePath);
-        form->SavePreviewFile(picturePath);
+        form->parts().pictureFiles->saveFile(picturePath);
         QVERIFY(QFile::exists(picturePath));
     }
     void cleanup() {

@@ -1,0 +1,126 @@
+#include "DeviationCommands.h"
+
+#include "ColourList.h"
+#include "ColourListModel.h"
+#include "DeviationListModel.h"
+#include "DeviationSet.h"
+#include "MatchView.h"
+#include "NumberInput.h"
+#include "Prompts.h"
+#include "Workbench.h"
+#include "ZerithApplication.h"
+#include "colour.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// Lets pending window events run now and then during a long walk, often enough for the window
+// to repaint and answer, rarely enough not to cost more than the walk itself.
+class PendingEvents {
+public:
+    PendingEvents() { sinceLast_.start(); }
+    void operator()() {
+        if (sinceLast_.elapsed() < IntervalMs)
+            return;
+        QCoreApplication::processEvents();
+        sinceLast_.restart();
+    }
+
+private:
+    static constexpr qint64 IntervalMs = 30;
+    QElapsedTimer sinceLast_;
+};
+
+} // namespace
+
+DeviationCommands::DeviationCommands(Workbench& bench, const Controls& controls,
+                                     ColourList& colours, MatchView& match)
+    : QObject(&bench.window()), bench_(bench), controls_(controls), colours_(colours),
+      match_(match) {
+    // A set text can run to millions of characters (one group per colour of a big picture);
+    // the field must show and copy all of it, not a line edit's default 32,767.
+    controls.result->setMaxLength(std::numeric_limits<int>::max());
+    QLineEdit* result = controls.result;
+    connect(qApp, &QApplication::focusChanged, this, [result](QWidget*, QWidget* now) {
+        if (now == result)
+            result->deselect();
+    });
+    controls.interval->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*")), controls.interval));
+
+    connect(controls.oneDeviation, &QPushButton::clicked, this,
+            Guarded(this, &DeviationCommands::computeOneDeviation));
+    connect(controls.segmentDeviations, &QPushButton::clicked, this,
+            Guarded(this, &DeviationCommands::computeSegmentDeviations));
+    connect(controls.clearList, &QPushButton::clicked, this,
+            Guarded(this, &DeviationCommands::clearDeviationList));
+    connect(controls.copyChecked, &QPushButton::clicked, this,
+            Guarded(this, &DeviationCommands::copyCheckedSet));
+}
+
+std::int32_t DeviationCommands::interval() const {
+    return ReadDecimalInt32(controls_.interval->text(), tr("间隔"));
+}
+
+void DeviationCommands::showResult(const std::string& setText) {
+    controls_.result->setText(QString::fromStdString(setText));
+    // The usage notes promise "计算最佳偏色并复制": the result goes to the clipboard at once.
+    controls_.result->selectAll();
+    controls_.result->copy();
+}
+
+void DeviationCommands::computeOneDeviation() {
+    if (bench_.colours().rowCount() == 0)
+        return;
+    const std::vector<std::string> colours = bench_.colours().texts();
+    PendingEvents pending;
+    std::string deviation;
+    colour::CalcListPs(colours, deviation, [&pending] { pending(); });
+    if (deviation.empty())
+        throw std::runtime_error(tr("计算偏色失败：内存不足").toStdString());
+    showResult(deviation);
+    bench_.deviations().append(deviation);
+    match_.refreshMatch();
+}
+
+void DeviationCommands::computeSegmentDeviations() {
+    if (bench_.colours().rowCount() == 0)
+        return;
+    colours_.sortForSegments();
+    const std::vector<std::string> colours = bench_.colours().texts();
+    PendingEvents pending;
+    const std::string deviations = colour::CalcMultiSegmentPs(
+        colours, [this] { return interval(); },
+        [this](const std::string& group) { bench_.deviations().append(group); },
+        [&pending] { pending(); });
+    showResult(deviations);
+    match_.refreshMatch();
+}
+
+void DeviationCommands::clearDeviationList() {
+    bench_.deviations().clear();
+    match_.refreshMatch();
+}
+
+void DeviationCommands::copyCheckedSet() {
+    const std::vector<DeviationListModel::Row>& rows = bench_.deviations().rows();
+    if (rows.empty())
+        return;
+    std::vector<std::string> checked;
+    for (const DeviationListModel::Row& row : rows) {
+        if (row.checked)
+            checked.push_back(row.caption);
+    }
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(colour::JoinDeviationSet(checked)));
+    prompts().message(&bench_.window(), tr("已经复制到剪贴板，可以直接粘贴到代码使用！"));
+}

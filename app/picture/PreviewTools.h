@@ -1,0 +1,37 @@
+#pragma once
+// What a press and a move of the mouse on the preview do. Each command that works with the mouse
+// on the picture (adding the colour under it, selecting a region, later marking pattern points)
+// is a tool; the tool taken up last gets the presses and moves until it is put down again, and
+// without one the default tool has them.
+
+#include <QObject>
+#include <QPoint>
+
+#include <vector>
+
+class PreviewImage;
+
+class PreviewTool {
+public:
+    virtual ~PreviewTool() = default;
+    // A press at `pixel` of the picture's coordinates (which may lie beyond the picture).
+    virtual void press(Qt::MouseButton button, QPoint pixel, Qt::KeyboardModifiers modifiers) = 0;
+    virtual void move(QPoint /*pixel*/) {}
+};
+
+class PreviewTools : public QObject {
+    Q_OBJECT
+public:
+    explicit PreviewTools(PreviewImage& preview);
+
+    // The tool with no command on: never owned here.
+    void setDefault(PreviewTool* tool) { default_ = tool; }
+    // `tool` takes the mouse until it is put down; taking it up again moves it to the top.
+    void takeUp(PreviewTool* tool);
+    void putDown(PreviewTool* tool);
+    PreviewTool* active() const;
+
+private:
+    PreviewTool* default_ = nullptr;
+    std::vector<PreviewTool*> taken_;
+};

@@ -1,0 +1,26 @@
+#include "WindowParts.h"
+
+#include "AboutBox.h"
+#include "BackgroundSeparation.h"
+#include "ColourList.h"
+#include "DeviationCommands.h"
+#include "DeviationList.h"
+#include "Harvest.h"
+#include "MatchView.h"
+#include "PictureFiles.h"
+#include "PreviewTools.h"
+#include "Probe.h"
+#include "ScreenCapture.h"
+#include "ScreenFit.h"
+#include "SetCheck.h"
+#include "WindowKeys.h"
+
+void DestroyParts(WindowParts& p) {
+    QObject* const made[] = {
+        p.pictureFiles,  p.harvest, p.setCheck, p.separation, p.deviationCommands,
+        p.deviationList, p.match,   p.capture,  p.probe,      p.colourList,
+        p.previewTools,  p.about,   p.keys,     p.screenFit};
+    for (QObject* part : made)
+        delete part;
+    p = {};
+}
