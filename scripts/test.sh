@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh dev
 scripts/check-format.sh
+scripts/check-architecture.sh
 scripts/with-display.sh ctest --preset dev -j "$(nproc)"
 
 cmake --preset asan >/dev/null
