@@ -2,6 +2,7 @@
 // reading of the definitions.
 
 #include "Pattern.h"
+#include "PatternPick.h"
 
 #include <gtest/gtest.h>
 
@@ -436,6 +437,209 @@ TEST(PatternCountsTest, CountsWhatEachSetAdmits) {
         image.view(), ParsePattern("102030|405060", "1|0|-708090,2|2|000000-010101"));
     EXPECT_EQ(counts.first, 7u);
     EXPECT_EQ(counts.points, (std::vector<std::uint64_t>{2, 35 - 9}));
+}
+
+// ---- Choosing points ------------------------------------------------------------------------
+
+// What a pick promises, checked by brute force: the first colour and points lie in the target,
+// the figures are the matches there are, and a unique pattern matches at its place only.
+void ExpectPickHolds(const PatternPick& pick, const Image& image, const PixelRect& target,
+                     const std::vector<const Image*>& against) {
+    const PixelRect t{std::min(target.x1, target.x2), std::min(target.y1, target.y2),
+                      std::max(target.x1, target.x2), std::max(target.y1, target.y2)};
+    EXPECT_TRUE(Inside(pick.at.x, pick.at.y, t));
+    for (const PatternPoint& point : pick.pattern.points) {
+        EXPECT_TRUE(Inside(static_cast<long long>(pick.at.x) + point.dx,
+                           static_cast<long long>(pick.at.y) + point.dy, t));
+        EXPECT_EQ(point.colours.size(), 1u);
+    }
+    const std::vector<PixelPoint> matches = BruteAll(image, pick.pattern, {});
+    EXPECT_EQ(pick.matches, matches.size());
+    EXPECT_NE(std::find(matches.begin(), matches.end(), pick.at), matches.end());
+    std::uint64_t elsewhere = 0;
+    for (std::size_t k = 0; k < against.size(); ++k) {
+        const std::size_t n = BruteAll(*against[k], pick.pattern, {}).size();
+        EXPECT_EQ(pick.againstEach.at(k), n);
+        elsewhere += n;
+    }
+    EXPECT_EQ(pick.against, elsewhere);
+}
+
+// A screen of a few colours with look-alike buttons: copies of one button, each with a pixel
+// or more changed. The copies never repeat the button exactly.
+struct Screen {
+    Image image;
+    std::vector<PixelRect> buttons;
+};
+
+Screen LookAlikes(std::mt19937& random, const Image& button, int copies, int width, int height) {
+    // Colours far enough apart that a deviation never joins two of them.
+    const std::uint32_t palette[] = {0x202020, 0x406080, 0xC0C0C0, 0x1E90FF, 0xF0F0F0, 0x800000};
+    Screen screen{Image(width, height), {}};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Set(screen.image, x, y, palette[random() % 6]);
+        }
+    }
+    const int bw = button.width();
+    const int bh = button.height();
+    const int columns = width / (bw + 2);
+    std::vector<int> slots(static_cast<std::size_t>(columns * (height / (bh + 2))));
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        slots[i] = static_cast<int>(i);
+    }
+    std::shuffle(slots.begin(), slots.end(), random);
+    for (int c = 0; c < copies && c < static_cast<int>(slots.size()); ++c) {
+        const int x0 = slots[static_cast<std::size_t>(c)] % columns * (bw + 2) + 1;
+        const int y0 = slots[static_cast<std::size_t>(c)] / columns * (bh + 2) + 1;
+        for (int y = 0; y < bh; ++y) {
+            std::copy_n(button.row(y), 3 * bw, screen.image.row(y0 + y) + 3 * x0);
+        }
+        screen.buttons.push_back({x0, y0, x0 + bw - 1, y0 + bh - 1});
+    }
+    return screen;
+}
+
+// Look-alikes differ from the button where buttons do: in a few pixels of their label, one or
+// two of `label` (offsets in the button), changed far beyond any deviation used.
+void ChangeLabel(std::mt19937& random, Image& image, const PixelRect& button,
+                 const std::vector<PixelPoint>& label) {
+    const std::size_t first = random() % label.size();
+    const std::size_t changes = 1 + random() % 2;
+    for (std::size_t i = 0; i < changes; ++i) {
+        const PixelPoint& at = label[(first + i) % label.size()];
+        std::uint8_t* p = image.row(button.y1 + at.y) + 3 * (button.x1 + at.x);
+        p[0] = static_cast<std::uint8_t>(p[0] ^ 0x55);
+    }
+}
+
+std::vector<PixelPoint> RandomLabel(std::mt19937& random, const Image& button) {
+    std::vector<PixelPoint> label;
+    while (label.size() < 4) {
+        const PixelPoint at{static_cast<int>(random() % static_cast<unsigned>(button.width())),
+                            static_cast<int>(random() % static_cast<unsigned>(button.height()))};
+        if (std::find(label.begin(), label.end(), at) == label.end()) {
+            label.push_back(at);
+        }
+    }
+    return label;
+}
+
+TEST(PatternPickTest, MatchesOnceAtTheTargetAndNeverInTheOtherPictures) {
+    std::mt19937 random(2323);
+    for (int round = 0; round < 16; ++round) {
+        const int deviation = round % 2 == 0 ? 0 : 3;
+        // The button: a few colours of the screen's palette, so that its colours are common.
+        const std::uint32_t colours[] = {0x202020, 0x406080, 0xC0C0C0, 0xF0F0F0};
+        Image button(14 + static_cast<int>(random() % 10), 6 + static_cast<int>(random() % 6));
+        for (int y = 0; y < button.height(); ++y) {
+            for (int x = 0; x < button.width(); ++x) {
+                Set(button, x, y, colours[random() % 4]);
+            }
+        }
+        Screen screen = LookAlikes(random, button, 6, 200, 120);
+        const PixelRect target = screen.buttons[0];
+        const std::vector<PixelPoint> label = RandomLabel(random, button);
+        for (std::size_t b = 1; b < screen.buttons.size(); ++b) {
+            ChangeLabel(random, screen.image, screen.buttons[b], label);
+        }
+        std::vector<Screen> others;
+        for (int k = 0; k < 2; ++k) {
+            others.push_back(LookAlikes(random, button, 5, 180, 100));
+            for (const PixelRect& b : others.back().buttons) {
+                ChangeLabel(random, others.back().image, b, label);
+            }
+        }
+        const std::vector<ImageView> views{others[0].image.view(), others[1].image.view()};
+        PickOptions options;
+        options.deviationR = options.deviationG = options.deviationB = deviation;
+        const std::optional<PatternPick> pick =
+            PickPattern(screen.image.view(), target, views, options);
+        ASSERT_TRUE(pick);
+        SCOPED_TRACE("round " + std::to_string(round) + ": " +
+                     FormatPatternSet(pick->pattern.first) + " " +
+                     FormatPatternPoints(pick->pattern.points));
+        EXPECT_TRUE(pick->unique());
+        EXPECT_LE(pick->pattern.points.size(), 8u);
+        ExpectPickHolds(*pick, screen.image, target, {&others[0].image, &others[1].image});
+        EXPECT_EQ(BruteAll(screen.image, pick->pattern, {}), std::vector<PixelPoint>{pick->at});
+    }
+}
+
+TEST(PatternPickTest, AddsANegativePointWhereItRulesOutMore) {
+    // The target's second pixel, 0A0A0A, admits the first look-alike's 0C0C0C within the
+    // deviation 2; "none of 0D0D0D-020202" rules out both look-alikes and still holds at 0A0A0A.
+    Image image(12, 3);
+    Set(image, 1, 1, 0xFF0000);
+    Set(image, 2, 1, 0x0A0A0A);
+    Set(image, 5, 0, 0xFF0000);
+    Set(image, 6, 0, 0x0C0C0C);
+    Set(image, 5, 2, 0xFF0000);
+    Set(image, 6, 2, 0x0D0D0D);
+    PickOptions options;
+    options.deviationR = options.deviationG = options.deviationB = 2;
+    const std::optional<PatternPick> pick =
+        PickPattern(image.view(), PixelRect{1, 1, 3, 1}, {}, options);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(FormatPatternSet(pick->pattern.first), "FF0000-020202");
+    EXPECT_EQ(FormatPatternPoints(pick->pattern.points), "1|0|-0D0D0D-020202");
+    EXPECT_EQ(pick->at, (PixelPoint{1, 1}));
+    EXPECT_TRUE(pick->unique());
+}
+
+TEST(PatternPickTest, PrefersTheRarestColourAndNeedsNoPointsWhenItIsUnique) {
+    Image image = SixPlaces();
+    Set(image, 4, 3, 0x405060);
+    const std::optional<PatternPick> pick =
+        PickPattern(image.view(), PixelRect{2, 1, 4, 3}, {}, {});
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->pattern, ParsePattern("405060", ""));
+    EXPECT_EQ(pick->at, (PixelPoint{4, 3}));
+    EXPECT_TRUE(pick->unique());
+}
+
+TEST(PatternPickTest, ReportsTheBestWhenNoneIsUnique) {
+    // The other picture holds the target exactly: nothing inside it can tell the two apart.
+    std::mt19937 random(7);
+    Image button(10, 6);
+    for (int y = 0; y < button.height(); ++y) {
+        for (int x = 0; x < button.width(); ++x) {
+            Set(button, x, y, random() % 2 ? 0x202020 : 0xC0C0C0);
+        }
+    }
+    Screen screen = LookAlikes(random, button, 3, 80, 40);
+    Screen other = LookAlikes(random, button, 1, 40, 30);
+    const std::vector<PixelPoint> label = RandomLabel(random, button);
+    for (std::size_t b = 1; b < screen.buttons.size(); ++b) {
+        ChangeLabel(random, screen.image, screen.buttons[b], label);
+    }
+    const ImageView views[] = {other.image.view()};
+    const std::optional<PatternPick> pick =
+        PickPattern(screen.image.view(), screen.buttons[0], views, {});
+    ASSERT_TRUE(pick);
+    EXPECT_FALSE(pick->unique());
+    EXPECT_GE(pick->against, 1u);
+    ExpectPickHolds(*pick, screen.image, screen.buttons[0], {&other.image});
+}
+
+TEST(PatternPickTest, StopsWhenCancelledAndRefusesATargetOutsideThePicture) {
+    const Image image = SixPlacesWithNeighbours();
+    double last = -1;
+    bool monotonic = true;
+    const std::optional<PatternPick> done =
+        PickPattern(image.view(), PixelRect{0, 0, 3, 2}, {}, {}, [&](double fraction) {
+            monotonic = monotonic && fraction >= last && fraction <= 1.0;
+            last = fraction;
+            return true;
+        });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(monotonic);
+    EXPECT_EQ(last, 1.0);
+    EXPECT_EQ(
+        PickPattern(image.view(), PixelRect{0, 0, 3, 2}, {}, {}, [](double) { return false; }),
+        std::nullopt);
+    EXPECT_THROW(PickPattern(image.view(), PixelRect{20, 20, 30, 30}, {}, {}),
+                 std::invalid_argument);
 }
 
 } // namespace
