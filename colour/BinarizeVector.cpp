@@ -208,9 +208,36 @@ struct ChannelNibbles {
     return vectorPixels;
 }
 
+[[gnu::target("avx2")]] int admittedBitsAvx2(const NibbleTables& tables, const std::uint8_t* in,
+                                             int count, std::uint32_t* bits) {
+    const int vectorPixels = count / 32 * 32;
+    const __m256i zero = _mm256_setzero_si256();
+    const std::size_t groups = tables.groups();
+    for (int x = 0; x < vectorPixels; x += 32, in += 96) {
+        const ChannelNibbles nibbles = channelNibbles(in);
+        __m256i any = insideGroup(tables, 0, nibbles);
+        for (std::size_t g = 1; g < groups; ++g) {
+            any = _mm256_or_si256(any, insideGroup(tables, g, nibbles));
+        }
+        bits[x / 32] =
+            ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(any, zero)));
+    }
+    return vectorPixels;
+}
+
 #endif
 
 } // namespace
+
+int admittedBitsVector(const NibbleTables& tables, const std::uint8_t* in, int count,
+                       std::uint32_t* bits) {
+#if defined(ZERITH_VECTOR_LOOP)
+    return admittedBitsAvx2(tables, in, count, bits);
+#else
+    (void)tables, (void)in, (void)count, (void)bits;
+    return 0;
+#endif
+}
 
 bool vectorLoopAvailable() {
 #if defined(ZERITH_VECTOR_LOOP)

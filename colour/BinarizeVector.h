@@ -47,6 +47,12 @@ bool vectorLoopAvailable();
 int countPixelsVector(const NibbleTables& tables, const std::uint8_t* in, int count,
                       std::uint64_t* perRange, std::size_t rangeCount, std::uint64_t& any);
 
+// For the `count` pixels at `in`, those of the leading whole vectors: bit i % 32 of
+// bits[i / 32] is set when some range admits pixel i. Returns how many pixels it did; the
+// caller does the rest. Does nothing where the vector loop is not available.
+int admittedBitsVector(const NibbleTables& tables, const std::uint8_t* in, int count,
+                       std::uint32_t* bits);
+
 // Rows [firstRow, endRow) of the match image; `masks` serves the pixels at the
 // end of a row that do not fill a whole vector.
 void binarizeRowsVector(const ImageView& source, const NibbleTables& tables,
