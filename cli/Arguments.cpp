@@ -111,9 +111,15 @@ std::optional<std::string> CommandLine::option(const std::string& name) const {
     return found->second;
 }
 
+std::vector<std::string> CommandLine::list(const std::string& name) const {
+    const auto found = lists.find(name);
+    return found == lists.end() ? std::vector<std::string>{} : found->second;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::set<std::string>& valueOptions,
-                             const std::map<std::string, std::string>& aliases) {
+                             const std::map<std::string, std::string>& aliases,
+                             const MoreOptions& more) {
     CommandLine line;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -140,7 +146,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
         if (const auto alias = aliases.find(name); alias != aliases.end()) {
             name = alias->second;
         }
-        if (!valueOptions.contains(name)) {
+        if (more.flags.contains(name)) {
+            if (value) {
+                throw UsageError("option " + name + " takes no value");
+            }
+            if (!line.flags.insert(name).second) {
+                throw UsageError("option " + name + " is given more than once");
+            }
+            continue;
+        }
+        const bool repeatable = more.repeatable.contains(name);
+        if (!valueOptions.contains(name) && !repeatable) {
             throw UsageError("unknown option " + QuotedToken(arg));
         }
         if (!value) {
@@ -148,6 +164,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
                 throw UsageError("option " + name + " needs a value");
             }
             value = args[++i];
+        }
+        if (repeatable) {
+            line.lists[name].push_back(*value);
+            continue;
         }
         if (!line.options.emplace(name, *value).second) {
             throw UsageError("option " + name + " is given more than once");
@@ -204,6 +224,107 @@ std::vector<std::string> ParseDeviationSetFile(std::string_view content, std::st
         return colour::ParseDeviationSetLenient(content);
     } catch (const colour::SetTextError& error) {
         ThrowSetError(error, source);
+    }
+}
+
+namespace {
+
+std::string PatternTokens(const colour::PatternTextError& error) {
+    using Kind = colour::PatternTextError::Kind;
+    std::string list;
+    for (const colour::PatternTextError::Token& token : error.tokens()) {
+        if (!list.empty()) {
+            list += ", ";
+        }
+        list += QuotedToken(token.text);
+        switch (token.kind) {
+        case Kind::BadColour:
+            list += " (not a colour)";
+            break;
+        case Kind::BadOffset:
+            list += " (not an offset)";
+            break;
+        case Kind::BadPoint:
+            list += " (not DX|DY|COLOUR)";
+            break;
+        case Kind::EmptyPart:
+            list += " (an empty part)";
+            break;
+        case Kind::NoText:
+        case Kind::ExtraLines:
+            break;
+        }
+    }
+    return list;
+}
+
+constexpr const char* kColourHint =
+    "a colour is six hex digits, like 1E90FF, or a colour, \"-\" and six hex digits of "
+    "deviation, like 1E90FF-080A0C";
+
+[[noreturn]] void ThrowPatternError(const colour::PatternTextError& error, std::string_view what,
+                                    std::string_view source) {
+    using Part = colour::PatternTextError::Part;
+    const std::string in = source.empty() ? "" : " in " + std::string(source);
+    if (error.part() == Part::File) {
+        throw UsageError(std::string(source) +
+                         " has more than two lines: " + QuotedToken(error.tokens().front().text) +
+                         " (the first colours go on the first line, the points on the second)");
+    }
+    if (error.part() == Part::First) {
+        if (error.tokens().front().kind == colour::PatternTextError::Kind::NoText) {
+            throw UsageError(source.empty() ? "no colour in the " + std::string(what)
+                                            : std::string(source) + " holds no colour");
+        }
+        throw UsageError("bad " + std::string(what) + in + ": " + PatternTokens(error) + " (" +
+                         kColourHint + "; several are joined by \"|\")");
+    }
+    throw UsageError("bad points" + in + ": " + PatternTokens(error) +
+                     " (a point is DX|DY|COLOUR, like 12|-3|FFFFFF-101010, several colours of "
+                     "one point joined by \"|\", a \"-\" before its first colour for \"none "
+                     "of these\"; points are joined by \",\"; " +
+                     kColourHint + ")");
+}
+
+} // namespace
+
+std::vector<std::string> ParsePatternSet(std::string_view token, std::string_view what) {
+    try {
+        return colour::ParsePatternSet(token);
+    } catch (const colour::PatternTextError& error) {
+        ThrowPatternError(error, what, "");
+    }
+}
+
+colour::Pattern ParsePattern(std::string_view first, std::string_view points) {
+    // Both texts are read, so that one message names every bad token of either.
+    colour::Pattern pattern;
+    std::string problems;
+    try {
+        pattern.first = ParsePatternSet(first, "first colours");
+    } catch (const UsageError& error) {
+        problems = error.what();
+    }
+    try {
+        pattern.points = colour::ParsePatternPoints(points);
+    } catch (const colour::PatternTextError& error) {
+        try {
+            ThrowPatternError(error, "", "");
+        } catch (const UsageError& pointsError) {
+            problems += (problems.empty() ? "" : "; ") + std::string(pointsError.what());
+        }
+    }
+    if (!problems.empty()) {
+        throw UsageError(problems);
+    }
+    return pattern;
+}
+
+colour::Pattern ParsePatternFile(std::string_view content, std::string_view source) {
+    try {
+        return colour::ParsePatternFile(content);
+    } catch (const colour::PatternTextError& error) {
+        ThrowPatternError(error, "first colours", source);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Command-line tokens of the zerith tool: strict parsing, with errors that name the bad token.
 
+#include "Pattern.h"
 #include "colour.h"
 
 #include <cstdint>
@@ -40,17 +41,29 @@ std::string PrintableText(std::string_view text);
 // stand anywhere, as "--name value" or "--name=value"; "--" ends them.
 struct CommandLine {
     std::vector<std::string> positional;
-    std::map<std::string, std::string> options; // name (with its dashes) -> value
-    bool help = false;                          // --help or -h was given
+    std::map<std::string, std::string> options;            // name (with its dashes) -> value
+    std::map<std::string, std::vector<std::string>> lists; // options that may come again
+    std::set<std::string> flags;                           // options without a value given
+    bool help = false;                                     // --help or -h was given
 
     std::optional<std::string> option(const std::string& name) const;
+    std::vector<std::string> list(const std::string& name) const;
+    bool flag(const std::string& name) const { return flags.contains(name); }
+};
+
+// Options of a command besides those taking one value each.
+struct MoreOptions {
+    std::set<std::string> flags;      // taking no value ("--all")
+    std::set<std::string> repeatable; // taking a value, and given any number of times
 };
 
 // `valueOptions` lists the accepted options, each taking one value; `aliases` maps short names
-// to them ("-o" -> "--output"). Unknown or repeated options and missing values are usage errors.
+// to them ("-o" -> "--output"). Unknown or repeated options and missing values are usage errors,
+// and so is a value given to a flag.
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::set<std::string>& valueOptions,
-                             const std::map<std::string, std::string>& aliases = {});
+                             const std::map<std::string, std::string>& aliases = {},
+                             const MoreOptions& more = {});
 
 // Exactly six hex digits in either case; returned in upper case.
 std::string ParseColour(std::string_view token);
@@ -64,6 +77,17 @@ std::vector<std::string> ParseDeviationSet(std::string_view token);
 // The content of a set file: the same texts, with blanks around "|" and line breaks allowed.
 // `source` names where the content came from in the message about a set without any text.
 std::vector<std::string> ParseDeviationSetFile(std::string_view content, std::string_view source);
+
+// A set of pattern colours, RRGGBB or RRGGBB-DRDGDB joined by "|"; `what` names it in
+// messages ("the set", "the first colours").
+std::vector<std::string> ParsePatternSet(std::string_view token, std::string_view what);
+
+// A pattern from its two texts (--first and --points), every bad token named in one message.
+colour::Pattern ParsePattern(std::string_view first, std::string_view points);
+
+// The content of a pattern file: the first colours on the first line, the points on the
+// second, blanks around separators allowed. `source` names it in messages.
+colour::Pattern ParsePatternFile(std::string_view content, std::string_view source);
 
 // A decimal signed 32-bit integer: an optional "-" and digits, nothing else.
 std::int32_t ParseInt32(std::string_view token, std::string_view what);

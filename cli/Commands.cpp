@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "ImageFile.h"
 #include "MatchCommand.h"
+#include "PatternCommands.h"
 #include "SeparateCommand.h"
 #include "colour.h"
 
@@ -239,6 +240,15 @@ const std::vector<Command>& Commands() {
          "IMAGE --target X1,Y1,X2,Y2 | --colours FILE [--interval N] [--max-ranges K]...",
          "a set that matches the target's colours and nothing outside it", kSeparateHelp,
          RunSeparate},
+        {"find", "IMAGE SET [--region X1,Y1,X2,Y2] [--dir D] [--all] [--limit N]",
+         "where a set first matches, as a script's colour search finds it", kFindHelp, RunFind},
+        {"pattern",
+         "IMAGE... --first SET --points TEXT | --pattern-file FILE [--region X1,Y1,X2,Y2] "
+         "[--strict-region] [--dir D] [--all] [--limit N]",
+         "where a multi-point colour pattern matches", kPatternHelp, RunPattern},
+        {"pattern-pick",
+         "IMAGE --target X1,Y1,X2,Y2 [--against IMAGE]... [--max-points K] [--deviation DRDGDB]",
+         "a multi-point pattern that matches the target only", kPatternPickHelp, RunPatternPick},
     };
     return commands;
 }

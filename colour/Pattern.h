@@ -78,7 +78,8 @@ std::vector<std::string> ParsePatternSet(std::string_view text);
 // making it negative. An empty text is a pattern without points.
 std::vector<PatternPoint> ParsePatternPoints(std::string_view text);
 
-// Both texts; a refusal names the bad tokens of the part where they are (the first set's first).
+// Both texts; a refusal names the bad tokens of the first set when it has any, else those of
+// the points (a caller that names both at once reads the two texts apart).
 Pattern ParsePattern(std::string_view first, std::string_view points);
 
 // A pattern laid out in a file: the first set on the first line, the points on the second (the

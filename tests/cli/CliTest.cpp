@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Help, EveryCommandHasItsOwnAndTheOverviewListsThemAll) {
     const Result overview = RunZerith({QStringLiteral("--help")});
     EXPECT_EQ(overview.exitCode, 0);
-    for (const char* name : {"ps", "segments", "harvest", "binarize", "match", "separate"}) {
+    for (const char* name : {"ps", "segments", "harvest", "binarize", "match", "separate", "find",
+                             "pattern", "pattern-pick"}) {
         EXPECT_NE(overview.out.find(std::string("  ") + name + " "), std::string::npos) << name;
         const Result help = RunZerith({QString::fromLatin1(name), QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << name;
