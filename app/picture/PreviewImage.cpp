@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QRegion>
 #include <QtMath>
 
@@ -40,6 +41,37 @@ void PreviewImage::paintEvent(QPaintEvent* /*event*/) {
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
         for (const QRect& strip : outline)
             painter.fillRect(strip, Qt::white);
+    }
+    paintFigures(painter);
+}
+
+void PreviewImage::setFigures(std::vector<PreviewFigure> figures) {
+    figures_ = std::move(figures);
+    update();
+}
+
+void PreviewImage::paintFigures(QPainter& painter) const {
+    if (figures_.empty())
+        return;
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QFont small = font();
+    small.setPixelSize(9);
+    painter.setFont(small);
+    for (const PreviewFigure& figure : figures_) {
+        const QPoint p = figure.pixel;
+        painter.setPen(QPen(figure.colour, 1));
+        if (figure.kind == PreviewFigure::Kind::Cross) {
+            // Arms that leave the matched pixel itself visible.
+            painter.drawLine(p.x() - 4, p.y(), p.x() - 2, p.y());
+            painter.drawLine(p.x() + 2, p.y(), p.x() + 4, p.y());
+            painter.drawLine(p.x(), p.y() - 4, p.x(), p.y() - 2);
+            painter.drawLine(p.x(), p.y() + 2, p.x(), p.y() + 4);
+            continue;
+        }
+        // A square one pixel outside the point's pixel, and its number beside it.
+        painter.drawRect(QRect(p.x() - 1, p.y() - 1, 2, 2));
+        if (!figure.label.isEmpty())
+            painter.drawText(QPoint(p.x() + 3, p.y() - 2), figure.label);
     }
 }
 

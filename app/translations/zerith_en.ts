@@ -323,6 +323,339 @@ Outside: %2</translation>
     </message>
 </context>
 <context>
+    <name>PatternCheck</name>
+    <message>
+        <source>多张图片检验图案</source>
+        <translation>Check the pattern against several pictures</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>匹配</source>
+        <translation>Matches</translation>
+    </message>
+    <message>
+        <source>第一处</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>目标内</source>
+        <translation>In target</translation>
+    </message>
+    <message>
+        <source>误匹配</source>
+        <translation>Outside</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>正在检验…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PatternCommands</name>
+    <message>
+        <source>多点找色…</source>
+        <translation>Multi-point pattern…</translation>
+    </message>
+    <message>
+        <source>复制为 FindMultiColor 调用</source>
+        <translation>Copy as a FindMultiColor call</translation>
+    </message>
+    <message>
+        <source>复制为 AutoJs6 调用</source>
+        <translation>Copy as an AutoJs6 call</translation>
+    </message>
+    <message>
+        <source>复制为 FindText 调用</source>
+        <translation>Copy as a FindText call</translation>
+    </message>
+    <message>
+        <source>新点偏差须是 6 位十六进制数（如 000000、0A0A0A）。</source>
+        <translation>The deviation of new points must be six hex digits (like 000000 or 0A0A0A).</translation>
+    </message>
+    <message>
+        <source>首色：%1
+各点：%2</source>
+        <translation>First: %1
+Points: %2</translation>
+    </message>
+    <message>
+        <source>请先在预览图上单击添加点，或粘贴图案文本！</source>
+        <translation>Click the preview to add points, or paste a pattern, first!</translation>
+    </message>
+    <message>
+        <source>预览区没有图片。</source>
+        <translation>The preview holds no picture.</translation>
+    </message>
+    <message>
+        <source>请先在预览图上选择目标区域（选择图片指定区域）！</source>
+        <translation>Select the target region on the preview first (the region button)!</translation>
+    </message>
+    <message>
+        <source>正在选点，请稍候…</source>
+        <translation>Choosing points, please wait…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>选择不得匹配的对比图片</source>
+        <translation>Choose pictures where the pattern must not match</translation>
+    </message>
+    <message>
+        <source>选择要检验的图片</source>
+        <translation>Choose the pictures to check</translation>
+    </message>
+</context>
+<context>
+    <name>PatternPointsModel</name>
+    <message>
+        <source>首色</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>偏差</source>
+        <translation>Deviation</translation>
+    </message>
+    <message>
+        <source>排除</source>
+        <translation>Not</translation>
+    </message>
+    <message>
+        <source>像素数</source>
+        <translation>Pixels</translation>
+    </message>
+</context>
+<context>
+    <name>PatternTexts</name>
+    <message>
+        <source>不是颜色</source>
+        <translation>not a colour</translation>
+    </message>
+    <message>
+        <source>不是偏移</source>
+        <translation>not an offset</translation>
+    </message>
+    <message>
+        <source>不是 dx|dy|颜色</source>
+        <translation>not dx|dy|colour</translation>
+    </message>
+    <message>
+        <source>空白的一段</source>
+        <translation>an empty part</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>图中没有匹配。</source>
+        <translation>No match in the picture.</translation>
+    </message>
+    <message>
+        <source>匹配 %1 处，按扫描方向第一处：%2</source>
+        <translation>%1 matches; the first in the scan order: %2</translation>
+    </message>
+    <message>
+        <source>目标内：%1  误匹配：%2</source>
+        <translation>In target: %1  Outside: %2</translation>
+    </message>
+    <message>
+        <source>已选 %1 个点：图案只在目标处（%2）匹配，对比图片中没有匹配。</source>
+        <translation>Chose %1 points: the pattern matches only at the target (%2), and not in the other pictures.</translation>
+    </message>
+    <message>
+        <source>%1 个点以内找不到唯一的图案；这是最好的一个：图中匹配 %2 处，对比图片中匹配 %3 处。</source>
+        <translation>No unique pattern within %1 points; this is the best one: %2 matches in the picture, %3 in the other pictures.</translation>
+    </message>
+    <message>
+        <source>已复制调用。</source>
+        <translation>The call is on the clipboard.</translation>
+    </message>
+    <message>
+        <source>注意：有的实现不含区域的右边列和下边行（x2、y2），必要时各加 1。</source>
+        <translation>Note: some implementations leave out the region’s right column and bottom row (x2, y2); add 1 to each where needed.</translation>
+    </message>
+    <message>
+        <source>注意：有的实现忽略点前的“-”（排除点）。</source>
+        <translation>Note: some implementations ignore the “-” before a point (a negative point).</translation>
+    </message>
+    <message>
+        <source>注意：此引擎没有排除点，已略去排除点，可能多匹配。</source>
+        <translation>Note: this engine has no negative points; they were left out, so it may match more.</translation>
+    </message>
+    <message>
+        <source>注意：此引擎每点只取一个颜色，其余颜色已略去。</source>
+        <translation>Note: this engine takes one colour a point; the others were left out.</translation>
+    </message>
+    <message>
+        <source>注意：此引擎所有点共用一个阈值（取最大偏差），可能多匹配。</source>
+        <translation>Note: this engine takes one threshold for all points (the largest deviation), so it may match more.</translation>
+    </message>
+    <message>
+        <source>注意：此引擎没有扫描方向，结果按它自己的顺序给出。</source>
+        <translation>Note: this engine has no scan order; results come in its own order.</translation>
+    </message>
+    <message>
+        <source>注意：从中心向外时，距离相同的点可能以不同顺序给出。</source>
+        <translation>Note: from the centre outward, places at the same distance may come in another order.</translation>
+    </message>
+    <message>
+        <source>注意：此引擎只把首色限制在区域内。</source>
+        <translation>Note: this engine limits only the first colour to the region.</translation>
+    </message>
+    <message>
+        <source>注意：某点的颜色多于此引擎所能接受的个数。</source>
+        <translation>Note: a point has more colours than this engine takes.</translation>
+    </message>
+    <message>
+        <source>图案文本多于两行：%1（第一行是首色，第二行是各点）</source>
+        <translation>The pattern text has more than two lines: %1 (the first colours go on the first line, the points on the second)</translation>
+    </message>
+    <message>
+        <source>图案文本没有首色。</source>
+        <translation>The pattern text has no first colour.</translation>
+    </message>
+    <message>
+        <source>首色有误：%1</source>
+        <translation>Bad first colour: %1</translation>
+    </message>
+    <message>
+        <source>各点有误：%1（每点写作 dx|dy|颜色，如 12|-3|FFFFFF-101010，点之间用“,”）</source>
+        <translation>Bad points: %1 (a point is dx|dy|colour, like 12|-3|FFFFFF-101010, points joined by “,”)</translation>
+    </message>
+</context>
+<context>
+    <name>PatternWindow</name>
+    <message>
+        <source>多点找色</source>
+        <translation>Multi-point pattern</translation>
+    </message>
+    <message>
+        <source>0 从上到下，每行从左到右</source>
+        <translation>0 rows top to bottom, left to right</translation>
+    </message>
+    <message>
+        <source>1 从下到上，每行从左到右</source>
+        <translation>1 rows bottom to top, left to right</translation>
+    </message>
+    <message>
+        <source>2 从上到下，每行从右到左</source>
+        <translation>2 rows top to bottom, right to left</translation>
+    </message>
+    <message>
+        <source>3 从下到上，每行从右到左</source>
+        <translation>3 rows bottom to top, right to left</translation>
+    </message>
+    <message>
+        <source>4 从中心向外</source>
+        <translation>4 outward from the centre</translation>
+    </message>
+    <message>
+        <source>5 从左到右，每列从上到下</source>
+        <translation>5 columns left to right, top to bottom</translation>
+    </message>
+    <message>
+        <source>6 从右到左，每列从上到下</source>
+        <translation>6 columns right to left, top to bottom</translation>
+    </message>
+    <message>
+        <source>7 从左到右，每列从下到上</source>
+        <translation>7 columns left to right, bottom to top</translation>
+    </message>
+    <message>
+        <source>8 从右到左，每列从下到上</source>
+        <translation>8 columns right to left, bottom to top</translation>
+    </message>
+    <message>
+        <source>所有点都在区域内</source>
+        <translation>Every point in the region</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>自动选点</source>
+        <translation>Choose points</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>删除点</source>
+        <translation>Delete point</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>用多张图片检验…</source>
+        <translation>Check in pictures…</translation>
+    </message>
+    <message>
+        <source>添加对比图片…</source>
+        <translation>Add pictures…</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>窗口打开时，单击预览图添加点（第一个点是首色），Ctrl+单击添加排除点；方向键移动选中的点，Del 删除。</source>
+        <translation>While this window is open, a click on the preview adds a point (the first is the first colour) and Ctrl+click a negative point; the arrow keys move the selected point, Del deletes it.</translation>
+    </message>
+    <message>
+        <source>新点偏差:</source>
+        <translation>New points’ deviation:</translation>
+    </message>
+    <message>
+        <source>扫描方向:</source>
+        <translation>Scan order:</translation>
+    </message>
+    <message>
+        <source>最多点数:</source>
+        <translation>At most points:</translation>
+    </message>
+    <message>
+        <source>不得匹配的对比图片（自动选点用）:</source>
+        <translation>Pictures where it must not match (for choosing points):</translation>
+    </message>
+</context>
+<context>
     <name>PictureCheck</name>
     <message>
         <source>内存不足</source>

@@ -7,6 +7,7 @@
 #include "DeviationList.h"
 #include "Harvest.h"
 #include "MatchView.h"
+#include "PatternCommands.h"
 #include "PictureFiles.h"
 #include "PreviewTools.h"
 #include "Probe.h"
@@ -17,9 +18,11 @@
 
 void DestroyParts(WindowParts& p) {
     QObject* const made[] = {
-        p.pictureFiles,  p.harvest, p.setCheck, p.separation, p.deviationCommands,
-        p.deviationList, p.match,   p.capture,  p.probe,      p.colourList,
-        p.previewTools,  p.about,   p.keys,     p.screenFit};
+        p.pattern,           p.pictureFiles,  p.harvest, p.setCheck, p.separation,
+        p.deviationCommands, p.deviationList, p.match,   p.capture,  p.probe,
+        p.colourList,        p.previewTools,  p.about,   p.keys,     p.screenFit};
+    // Every part of the struct, and each once: a part added there must be added here too.
+    static_assert(sizeof(made) == sizeof(WindowParts));
     for (QObject* part : made)
         delete part;
     p = {};

@@ -8,6 +8,7 @@ class DeviationCommands;
 class DeviationList;
 class Harvest;
 class MatchView;
+class PatternCommands;
 class PictureFiles;
 class PreviewTools;
 class Probe;
@@ -32,6 +33,7 @@ struct WindowParts {
     SetCheck* setCheck;
     Harvest* harvest;
     PictureFiles* pictureFiles;
+    PatternCommands* pattern;
 };
 
 // Deletes the parts, the last made first, before the workbench they hold on to goes.

@@ -12,6 +12,7 @@
 #include "Harvest.h"
 #include "MatchTarget.h"
 #include "MatchView.h"
+#include "PatternCommands.h"
 #include "PictureFiles.h"
 #include "PreviewTools.h"
 #include "Probe.h"
@@ -106,6 +107,7 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
                             *p.colourList, *p.match);
     // Last: it takes the drops of every control made before it.
     p.pictureFiles = new PictureFiles(bench, *btn2, *btn3, *p.setCheck);
+    p.pattern = new PatternCommands(bench, *p.previewTools, *p.deviationList);
     tmr1 = p.probe->timer();
     hotkeys_ = std::make_unique<GlobalHotkeys>(
         platform, GlobalHotkeys::Commands{[this] { btn1Click(); }, [this] { AddProbedColor(); }});
