@@ -129,31 +129,53 @@ QString CallReport(const colour::EngineCall& call) {
     return lines.join(u'\n');
 }
 
+namespace {
+
+// The bad tokens of one part of a pattern file's text, or nothing when that part reads.
+std::optional<colour::PatternTextError> ErrorOf(const std::string& content) {
+    try {
+        colour::ParsePatternFile(content);
+        return std::nullopt;
+    } catch (const colour::PatternTextError& error) {
+        return error;
+    }
+}
+
+} // namespace
+
 std::optional<colour::Pattern> ReadPatternText(const QString& text) {
     if (text.trimmed().isEmpty())
         return std::nullopt;
     using Part = colour::PatternTextError::Part;
-    try {
-        return colour::ParsePatternFile(text.toStdString());
-    } catch (const colour::PatternTextError& error) {
-        QString message;
-        if (error.part() == Part::File)
-            message = QCoreApplication::translate(
-                          "PatternTexts", "图案文本多于两行：%1（第一行是首色，第二行是各点）")
-                          .arg(TokenList(error));
-        else if (error.part() == Part::First)
-            message = error.tokens().front().kind == colour::PatternTextError::Kind::NoText
-                          ? QCoreApplication::translate("PatternTexts", "图案文本没有首色。")
-                          : QCoreApplication::translate("PatternTexts", "首色有误：%1")
-                                .arg(TokenList(error));
-        else
-            message =
-                QCoreApplication::translate(
-                    "PatternTexts",
-                    "各点有误：%1（每点写作 dx|dy|颜色，如 12|-3|FFFFFF-101010，点之间用“,”）")
-                    .arg(TokenList(error));
-        throw std::runtime_error(message.toStdString());
-    }
+    const std::string content = text.toStdString();
+    const std::optional<colour::PatternTextError> error = ErrorOf(content);
+    if (!error)
+        return colour::ParsePatternFile(content);
+    if (error->part() == Part::File)
+        throw std::runtime_error(
+            QCoreApplication::translate("PatternTexts",
+                                        "图案文本多于两行：%1（第一行是首色，第二行是各点）")
+                .arg(TokenList(*error))
+                .toStdString());
+    // Each line read on its own, so that one message names every bad token of both.
+    QStringList lines = text.split(u'\n');
+    lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+    const std::optional<colour::PatternTextError> first =
+        error->part() == Part::First ? error : std::nullopt;
+    const std::optional<colour::PatternTextError> points =
+        lines.size() < 2 ? std::nullopt : ErrorOf("000000\n" + lines[1].toStdString());
+    QStringList message;
+    if (first)
+        message << (first->tokens().front().kind == colour::PatternTextError::Kind::NoText
+                        ? QCoreApplication::translate("PatternTexts", "图案文本没有首色。")
+                        : QCoreApplication::translate("PatternTexts", "首色有误：%1")
+                              .arg(TokenList(*first)));
+    if (points)
+        message << QCoreApplication::translate("PatternTexts",
+                                               "各点有误：%1（每点写作 dx|dy|颜色，如 "
+                                               "12|-3|FFFFFF-101010，点之间用“,”）")
+                       .arg(TokenList(*points));
+    throw std::runtime_error(message.join(u'\n').toStdString());
 }
 
 QImage LoadRgbPicture(const QString& path) {

@@ -245,10 +245,11 @@ private slots:
         click({78, 34});
         const QString before = pointsText();
         QGuiApplication::clipboard()->setText(
-            QStringLiteral("1E90FF-080A0C\n12|x|FFFFFF,3|4|GGGGGG"));
+            QStringLiteral("1E90FQ-080A0C\n12|x|FFFFFF,3|4|GGGGGG"));
         window().points->setFocus();
         QTest::keyClick(window().points, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(boxes->errors.size(), 1);
+        QVERIFY(boxes->errors[0].contains(QStringLiteral("\"1E90FQ-080A0C\"")));
         QVERIFY(boxes->errors[0].contains(QStringLiteral("\"x\"")));
         QVERIFY(boxes->errors[0].contains(QStringLiteral("\"GGGGGG\"")));
         QCOMPARE(firstText(), QStringLiteral("0050C0-000000"));
