@@ -83,9 +83,11 @@ private slots:
         QVERIFY(desktop->hotkeysSupported());
         form = std::make_unique<TFormMain>(*desktop);
         QVERIFY(ShowActive(*form));
-        // The probe would replace edtrgb with the colour under the pointer.
+        // The probe would replace edtrgb with the colour under the pointer; a tick that came
+        // while the window was being shown (a slow, loaded machine) is forgotten too.
         form->tmr1->stop();
         form->tmr1->setInterval(24 * 3600 * 1000);
+        form->edtrgb->clear();
     }
     void cleanup() {
         form.reset();
