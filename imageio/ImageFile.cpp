@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "FormatChecks.h"
 #include "NativeFile.h"
+#include "PngReader.h"
 #include "ReplacingFile.h"
 #include "StandardErrorCapture.h"
 
@@ -165,6 +166,12 @@ QImage ReadOtherFormat(const QString& path, QIODevice& file) {
                              QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
     }
     file.close();
+    // PNG is read with libpng directly: Qt's handler makes up pixels for some transparency
+    // keys and palettes.
+    if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n"))) {
+        detail::CheckFormatStructure(path, bytes, "png");
+        return detail::ReadPng(path, bytes);
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     DecoderMessages messages;

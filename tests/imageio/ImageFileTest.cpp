@@ -93,7 +93,7 @@ TEST(OtherFormats, PngKeepsItsColoursAndAlphaIsDroppedWithoutBlending) {
     const QImage source = Noise(7, 5, QImage::Format_ARGB32);
     const QString path = WriteTempFile(dir, QStringLiteral("picture.png"), Encode(source, "png"));
     const QImage loaded = imageio::LoadImageFile(path);
-    EXPECT_TRUE(loaded.hasAlphaChannel());
+    EXPECT_FALSE(loaded.hasAlphaChannel()); // dropped as the file is read
     ExpectSameColours(loaded, source.convertToFormat(QImage::Format_RGB32));
     const QImage rgb = imageio::ToRgb888(loaded);
     EXPECT_EQ(rgb.pixel(0, 0) & 0xFFFFFF, source.pixel(0, 0) & 0xFFFFFF); // alpha 0 there
