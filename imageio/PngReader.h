@@ -14,8 +14,9 @@ namespace imageio::detail {
 
 // Decodes `bytes`, a whole PNG file that has passed the PNG structure checks. Palette and grey
 // pictures come back as Format_Mono (1 bit) or Format_Indexed8 with their palette's colours
-// (opaque) or the grey levels, the colour ones as Format_RGB888. A pixel whose palette index lies beyond the palette is refused, as is any
-// damage libpng finds. Throws ImageFileError naming `path`; std::bad_alloc when memory is short.
+// (opaque) or the grey levels, the colour ones as Format_RGB888. A pixel whose palette index lies
+// beyond the palette is refused, as is any damage libpng finds. Throws ImageFileError naming
+// `path`; std::bad_alloc when memory is short.
 QImage ReadPng(const QString& path, const QByteArray& bytes);
 
 } // namespace imageio::detail
