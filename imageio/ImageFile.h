@@ -36,7 +36,7 @@ enum class ImageFileProblem {
     ReadFailed,       // reading failed half-way (a device or network error)
     UnknownFormat,    // not a picture of any format we read
     NotBmp,           // named .bmp, but not a BMP file
-    Unsupported,      // a valid file using a variant we do not decode
+    Unsupported,      // a valid file using a variant or a format (WebP, TIFF) we do not decode
     Truncated,        // the file ends before all that its headers announce
     Damaged,          // contradictory headers or broken picture data
     TooLarge,         // the picture exceeds the decoding limits

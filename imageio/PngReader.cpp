@@ -185,8 +185,6 @@ public:
         png_set_read_fn(png_, &session_, ReadBytes);
         // Some encoders declare a smaller window than their data uses; the data is still whole.
         png_set_option(png_, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
-        // The limits are ours (checked before); libpng's own would refuse wide pictures sooner.
-        png_set_user_limits(png_, 0x7FFFFFFF, 0x7FFFFFFF);
     }
     ~Reader() { png_destroy_read_struct(&png_, &info_, nullptr); }
     Reader(const Reader&) = delete;
