@@ -2,8 +2,10 @@
 
 #include "ChannelSwap.h"
 #include "ImageFile.h"
+#include "OtherFormats.h"
 #include "PictureBuffer.h"
 #include "RowBands.h"
+#include "SampleScale.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -22,14 +24,19 @@ namespace imageio::detail {
 namespace {
 
 constexpr qint64 kFileHeaderSize = 14;
-constexpr int kCoreHeaderSize = 12; // the old OS/2-style header: 16-bit sizes, 3-byte palette
+constexpr int kCoreHeaderSize = 12;     // the old OS/2-style header: 16-bit sizes, 3-byte palette
+constexpr int kOs2ShortHeaderSize = 16; // OS/2 2.x without the fields after the bit count
 constexpr int kInfoHeaderSize = 40;
+constexpr int kOs2HeaderSize = 64; // the 40-byte fields, then OS/2's own
 constexpr int kLargestHeaderSize = 124;
 
 constexpr std::uint32_t kUncompressed = 0;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kJpeg = 4; // the pixel data is a JPEG file
+constexpr std::uint32_t kPng = 5;  // the pixel data is a PNG file
+constexpr std::uint32_t kAlphaBitFields = 6;
 
 // An RLE picture of more than kRleFreePixels pixels must have at least one byte of RLE data for
 // every kRlePixelsPerByte pixels (four times what runs of 255 pixels give).
@@ -67,10 +74,14 @@ struct BmpLayout {
     qint64 paletteStart = 0;
     qint64 paletteEntries = 0;
     int paletteEntrySize = 4;
-    qint64 headersEnd = 0; // first byte after headers, masks and colour table
+    bool paletteAsStored = true; // false: the count or the entries differ from what Qt reads
+    qint64 headersEnd = 0;       // first byte after headers, masks and colour table
     qint64 pixelOffset = 0;
+    std::array<std::uint32_t, 3> masks{}; // red, green, blue of bit-field files
 
     bool isRle() const { return compression == kRle8 || compression == kRle4; }
+    bool isBitFields() const { return compression == kBitFields || compression == kAlphaBitFields; }
+    bool isEmbedded() const { return compression == kJpeg || compression == kPng; }
     qint64 rowStride() const { return (width * bitsPerPixel + 31) / 32 * 4; }
 };
 
@@ -90,6 +101,9 @@ public:
         }
         BmpLayout layout = ParseHeaders(fileSize);
         bitsPerPixel_ = layout.bitsPerPixel;
+        if (layout.isEmbedded()) {
+            return ReadEmbedded(layout, fileSize);
+        }
         if (layout.isRle()) {
             // No valid stream needs more than two bytes per pixel plus two per row for its
             // line ends; a longer one is refused rather than read into memory.
@@ -112,8 +126,14 @@ public:
             return ReadRgb24(layout);
         }
         LoadPixelData(layout, pixelBytes);
-        if (layout.headerSize != kCoreHeaderSize && layout.headerSize != kInfoHeaderSize &&
-            layout.headerSize < 108) {
+        if (layout.isBitFields()) {
+            return DecodeBitFields(layout);
+        }
+        if (layout.bitsPerPixel == 2) {
+            return DecodeTwoBit(layout);
+        }
+        if ((layout.headerSize != kInfoHeaderSize && layout.headerSize < 108) ||
+            !layout.paletteAsStored) {
             RewriteAsInfoHeader(layout);
         }
         QImage image = DecodeWithQt();
@@ -164,7 +184,7 @@ private:
         Need(kFileHeaderSize + 4);
         l.pixelOffset = ReadU32(bytes_, 10);
         l.headerSize = ReadU32(bytes_, 14);
-        static constexpr std::array<std::uint32_t, 6> known{12, 40, 52, 56, 108, 124};
+        static constexpr std::array<std::uint32_t, 8> known{12, 16, 40, 52, 56, 64, 108, 124};
         if (std::find(known.begin(), known.end(), l.headerSize) == known.end()) {
             Fail(ImageFileProblem::Unsupported,
                  QStringLiteral("unsupported BMP header size (%1 bytes)").arg(l.headerSize));
@@ -183,7 +203,15 @@ private:
             l.height = static_cast<std::int32_t>(ReadU32(bytes_, 22));
             planes = ReadU16(bytes_, 26);
             l.bitsPerPixel = ReadU16(bytes_, 28);
-            l.compression = ReadU32(bytes_, 30);
+            l.compression =
+                l.headerSize == kOs2ShortHeaderSize ? kUncompressed : ReadU32(bytes_, 30);
+        }
+        // OS/2 2.x numbers its own compressions 3 and 4 where the others have bit fields and JPEG.
+        if (l.headerSize == kOs2HeaderSize && (l.compression == 3 || l.compression == 4)) {
+            Fail(ImageFileProblem::Unsupported,
+                 QStringLiteral("unsupported compression (OS/2 %1)")
+                     .arg(l.compression == 3 ? QStringLiteral("Huffman 1D")
+                                             : QStringLiteral("RLE24")));
         }
         if (l.height < 0) {
             l.topDown = true;
@@ -203,7 +231,20 @@ private:
             Fail(ImageFileProblem::Damaged,
                  QStringLiteral("invalid number of colour planes (%1)").arg(planes));
         }
-        static constexpr std::array<int, 6> depths{1, 4, 8, 16, 24, 32};
+        if (l.isEmbedded()) {
+            // The depth of the wrapped picture is its own (the field is usually 0).
+            l.headersEnd = kFileHeaderSize + l.headerSize;
+            if (l.pixelOffset < l.headersEnd || l.pixelOffset >= fileSize) {
+                Fail(ImageFileProblem::Damaged,
+                     QStringLiteral("the pixel data offset (%1) lies outside the file's data "
+                                    "(headers end at %2, the file at %3)")
+                         .arg(l.pixelOffset)
+                         .arg(l.headersEnd)
+                         .arg(fileSize));
+            }
+            return l;
+        }
+        static constexpr std::array<int, 7> depths{1, 2, 4, 8, 16, 24, 32};
         if (std::find(depths.begin(), depths.end(), l.bitsPerPixel) == depths.end()) {
             Fail(ImageFileProblem::Unsupported,
                  QStringLiteral("unsupported bit depth (%1 bits per pixel)").arg(l.bitsPerPixel));
@@ -211,26 +252,34 @@ private:
         CheckCompression(l);
 
         qint64 masksEnd = kFileHeaderSize + l.headerSize;
-        if (l.compression == kBitFields) {
+        if (l.isBitFields()) {
             if (l.headerSize == kInfoHeaderSize) {
-                masksEnd += 12; // the three masks follow the header
+                // The masks follow the header: red, green, blue (and alpha).
+                masksEnd += l.compression == kAlphaBitFields ? 16 : 12;
                 Need(masksEnd);
             }
-            CheckMasks(l.bitsPerPixel);
+            l.masks = CheckMasks(l.bitsPerPixel);
         }
         l.paletteStart = kFileHeaderSize + l.headerSize;
         if (l.bitsPerPixel <= 8) {
             const qint64 maxEntries = qint64{1} << l.bitsPerPixel;
-            const qint64 declared =
-                l.headerSize == kCoreHeaderSize ? 0 : qint64{ReadU32(bytes_, 46)};
-            if (declared > maxEntries) {
-                Fail(ImageFileProblem::Damaged,
-                     QStringLiteral("the colour table of %1 entries is too large for a %2-bit "
-                                    "image")
-                         .arg(declared)
-                         .arg(l.bitsPerPixel));
+            const bool counted = l.headerSize >= kInfoHeaderSize;
+            const qint64 declared = counted ? qint64{ReadU32(bytes_, 46)} : 0;
+            if (!counted) {
+                // No count in the header: the table ends where the pixel data starts, and has
+                // no more entries than the depth can use.
+                const qint64 room = (l.pixelOffset - l.paletteStart) / l.paletteEntrySize;
+                l.paletteEntries = std::clamp(room, qint64{0}, maxEntries);
+            } else {
+                // A larger table than the depth can use: its first entries are the colours.
+                l.paletteEntries = declared != 0 ? std::min(declared, maxEntries) : maxEntries;
             }
-            l.paletteEntries = declared != 0 ? declared : maxEntries;
+            l.paletteAsStored = l.paletteEntries == (declared != 0 ? declared : maxEntries);
+            if (l.paletteEntries == 0) {
+                Fail(ImageFileProblem::Damaged,
+                     QStringLiteral("the colour table is empty (the pixel data starts where it "
+                                    "would)"));
+            }
         }
         l.headersEnd = std::max(masksEnd, l.paletteStart + l.paletteEntries * l.paletteEntrySize);
 
@@ -258,13 +307,13 @@ private:
     void CheckCompression(const BmpLayout& l) const {
         const std::uint32_t c = l.compression;
         const int bits = l.bitsPerPixel;
-        if (c > kBitFields) {
+        if (c > kAlphaBitFields) {
             Fail(ImageFileProblem::Unsupported,
                  QStringLiteral("unsupported compression (type %1)").arg(c));
         }
-        const bool valid = c == kUncompressed || (c == kRle8 && bits == 8) ||
-                           (c == kRle4 && bits == 4) ||
-                           (c == kBitFields && (bits == 16 || bits == 32));
+        const bool valid =
+            c == kUncompressed || (c == kRle8 && bits == 8) || (c == kRle4 && bits == 4) ||
+            ((c == kBitFields || c == kAlphaBitFields) && (bits == 16 || bits == 32));
         if (!valid) {
             Fail(ImageFileProblem::Damaged,
                  QStringLiteral("compression type %1 is not valid for a %2-bit image")
@@ -293,45 +342,188 @@ private:
         }
     }
 
-    // Qt scales each channel by 256 / (mask range + 1), which is exact for contiguous masks of
-    // one to eight bits and silently wrong for anything else; refuse the rest.
-    void CheckMasks(int bitsPerPixel) const {
+    // The red, green and blue masks. Each must be one run of bits within the pixel, the three
+    // apart; an alpha mask is not looked at (alpha is dropped).
+    std::array<std::uint32_t, 3> CheckMasks(int bitsPerPixel) const {
         const qint64 at = kFileHeaderSize + kInfoHeaderSize;
+        std::array<std::uint32_t, 3> masks{};
         std::uint32_t seen = 0;
         for (int i = 0; i < 3; ++i) {
             const std::uint32_t mask = ReadU32(bytes_, at + 4 * i);
-            const int width = std::popcount(mask);
             const bool contiguous = mask != 0 && std::popcount((mask >> std::countr_zero(mask)) +
                                                                std::uint64_t{1}) == 1;
             const bool fits = bitsPerPixel == 32 || (mask >> bitsPerPixel) == 0;
-            if (!contiguous || width > 8 || !fits || (mask & seen) != 0) {
+            if (!contiguous || !fits || (mask & seen) != 0) {
                 Fail(ImageFileProblem::Unsupported,
-                     QStringLiteral("unsupported colour masks (each must be 1 to 8 adjacent "
-                                    "bits, not overlapping)"));
+                     QStringLiteral("unsupported colour masks (each must be adjacent bits "
+                                    "within the pixel, not overlapping)"));
             }
             seen |= mask;
+            masks[static_cast<std::size_t>(i)] = mask;
         }
+        return masks;
     }
 
-    // Qt's reader knows the 12-, 40-, 108- and 124-byte headers only. The 52- and 56-byte ones
-    // are the 40-byte header with the masks inside it; move them behind a plain 40-byte header.
+    // A bare 40-byte header with a plain colour table of four-byte entries, which Qt's reader
+    // takes as it is: for the header sizes it does not know (16, 52, 56, 64 bytes), the 12-byte
+    // one and colour tables whose size is not the one their header gives.
     void RewriteAsInfoHeader(BmpLayout& l) {
         QByteArray out;
-        const qint64 masks = l.compression == kBitFields ? 12 : 0;
-        const qint64 palette = l.paletteEntries * l.paletteEntrySize;
         const qint64 pixels = bytes_.size() - l.pixelOffset;
-        const qint64 offset = kFileHeaderSize + kInfoHeaderSize + masks + palette;
+        const qint64 offset = kFileHeaderSize + kInfoHeaderSize + l.paletteEntries * 4;
         out.reserve(offset + pixels);
-        out.append(bytes_.constData(), kFileHeaderSize + kInfoHeaderSize);
-        out.append(bytes_.constData() + kFileHeaderSize + kInfoHeaderSize, masks);
-        out.append(bytes_.constData() + l.paletteStart, palette);
+        out.append(bytes_.constData(), kFileHeaderSize);
+        auto put16 = [&out](std::uint32_t v) {
+            out.append(static_cast<char>(v & 0xFF));
+            out.append(static_cast<char>((v >> 8) & 0xFF));
+        };
+        auto put32 = [&](std::uint32_t v) {
+            put16(v & 0xFFFF);
+            put16(v >> 16);
+        };
+        const bool counted = l.headerSize >= kInfoHeaderSize;
+        put32(kInfoHeaderSize);
+        put32(static_cast<std::uint32_t>(l.width));
+        put32(static_cast<std::uint32_t>(l.topDown ? -l.height : l.height));
+        put16(1);
+        put16(static_cast<std::uint32_t>(l.bitsPerPixel));
+        put32(l.compression);
+        put32(0);
+        put32(counted ? ReadU32(bytes_, 38) : 0);
+        put32(counted ? ReadU32(bytes_, 42) : 0);
+        put32(static_cast<std::uint32_t>(l.paletteEntries));
+        put32(0);
+        for (qint64 i = 0; i < l.paletteEntries; ++i) {
+            const char* entry = bytes_.constData() + l.paletteStart + i * l.paletteEntrySize;
+            out.append(entry, 3);
+            out.append('\0');
+        }
         out.append(bytes_.constData() + l.pixelOffset, pixels);
         WriteU32(out, 2, static_cast<std::uint32_t>(out.size()));
         WriteU32(out, 10, static_cast<std::uint32_t>(offset));
-        WriteU32(out, 14, kInfoHeaderSize);
         bytes_ = std::move(out);
         l.headerSize = kInfoHeaderSize;
+        l.paletteStart = kFileHeaderSize + kInfoHeaderSize;
+        l.paletteEntrySize = 4;
         l.pixelOffset = offset;
+    }
+
+    // Stored row y of the loaded pixel data, counting from the top of the picture.
+    const unsigned char* StoredRow(const BmpLayout& l, qint64 y) const {
+        const qint64 row = l.topDown ? y : l.height - 1 - y;
+        return reinterpret_cast<const unsigned char*>(bytes_.constData()) + l.pixelOffset +
+               row * l.rowStride();
+    }
+
+    // Bit fields of any width: a channel of up to eight bits is shifted up to eight (as all
+    // readers do, 5 bits of 31 give 248), a wider one is rounded to the nearest 8-bit value,
+    // as 16-bit samples are.
+    QImage DecodeBitFields(const BmpLayout& l) const {
+        const int width = static_cast<int>(l.width);
+        const int height = static_cast<int>(l.height);
+        QImage image = NewPictureForOverwrite(width, height, QImage::Format_RGB888);
+        if (image.isNull()) {
+            Fail(ImageFileProblem::OutOfMemory,
+                 QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
+        }
+        std::array<int, 3> shift{};
+        std::array<int, 3> bits{};
+        for (std::size_t c = 0; c < 3; ++c) {
+            shift[c] = std::countr_zero(l.masks[c]);
+            bits[c] = std::popcount(l.masks[c]);
+        }
+        auto channel = [&](std::uint32_t pixel, std::size_t c) {
+            const std::uint32_t v = (pixel & l.masks[c]) >> shift[c];
+            return bits[c] <= 8 ? static_cast<uchar>(v << (8 - bits[c])) : ScaleSample(v, bits[c]);
+        };
+        const int bytesPerPixel = l.bitsPerPixel / 8;
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* in = StoredRow(l, y);
+            uchar* out = image.scanLine(y);
+            for (int x = 0; x < width; ++x, in += bytesPerPixel, out += 3) {
+                std::uint32_t pixel = std::uint32_t{in[0]} | std::uint32_t{in[1]} << 8;
+                if (bytesPerPixel == 4) {
+                    pixel |= std::uint32_t{in[2]} << 16 | std::uint32_t{in[3]} << 24;
+                }
+                out[0] = channel(pixel, 0);
+                out[1] = channel(pixel, 1);
+                out[2] = channel(pixel, 2);
+            }
+        }
+        if (l.headerSize >= kInfoHeaderSize) {
+            image.setDotsPerMeterX(static_cast<std::int32_t>(ReadU32(bytes_, 38)));
+            image.setDotsPerMeterY(static_cast<std::int32_t>(ReadU32(bytes_, 42)));
+        }
+        return image;
+    }
+
+    // Two bits per pixel, which Qt's reader does not know: four pixels a byte, from the high
+    // bits.
+    QImage DecodeTwoBit(const BmpLayout& l) const {
+        const int width = static_cast<int>(l.width);
+        const int height = static_cast<int>(l.height);
+        QImage image = NewPictureForOverwrite(width, height, QImage::Format_Indexed8);
+        if (image.isNull()) {
+            Fail(ImageFileProblem::OutOfMemory,
+                 QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
+        }
+        const std::vector<QRgb> palette = ReadPalette(l);
+        image.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* in = StoredRow(l, y);
+            uchar* out = image.scanLine(y);
+            for (int x = 0; x < width; ++x) {
+                out[x] = static_cast<uchar>((in[x / 4] >> (6 - 2 * (x % 4))) & 3);
+            }
+        }
+        CheckColourIndices(image);
+        return image;
+    }
+
+    // A JPEG or PNG file as the pixel data: decoded as a file of its own would be, with its
+    // own checks, and held to the size the BMP header gives.
+    QImage ReadEmbedded(const BmpLayout& l, qint64 fileSize) const {
+        const bool jpeg = l.compression == kJpeg;
+        const QString kind = jpeg ? QStringLiteral("JPEG") : QStringLiteral("PNG");
+        const qint64 declared = ReadU32(bytes_, 34);
+        const qint64 length = declared != 0 ? declared : fileSize - l.pixelOffset;
+        if (l.pixelOffset + length > fileSize) {
+            Fail(ImageFileProblem::Truncated,
+                 QStringLiteral("the %1 picture inside the BMP file is truncated (the file has "
+                                "%2 bytes, its header needs %3)")
+                     .arg(kind)
+                     .arg(fileSize)
+                     .arg(l.pixelOffset + length));
+        }
+        if (!file_.seek(l.pixelOffset)) {
+            Fail(ImageFileProblem::ReadFailed,
+                 QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
+        }
+        QByteArray data = file_.read(length);
+        if (data.size() != length) {
+            Fail(ImageFileProblem::ReadFailed,
+                 QStringLiteral("cannot read the file (%1)").arg(file_.errorString()));
+        }
+        const bool isKind = jpeg ? data.startsWith("\xFF\xD8\xFF")
+                                 : data.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n"));
+        if (!isKind) {
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("the BMP file says it holds a %1 picture, but its pixel data "
+                                "is not one")
+                     .arg(kind));
+        }
+        QImage image = DecodeOtherFormat(path_, std::move(data));
+        if (image.width() != l.width || image.height() != l.height) {
+            Fail(ImageFileProblem::Damaged,
+                 QStringLiteral("the %1 picture inside the BMP file is %2 x %3 pixels, its "
+                                "header says %4 x %5")
+                     .arg(kind)
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(l.width)
+                     .arg(l.height));
+        }
+        return image;
     }
 
     // The common case of screenshots. A 24-bit BMP row is padded to four bytes exactly as an
@@ -350,7 +542,7 @@ private:
             Fail(ImageFileProblem::Other,
                  QStringLiteral("unexpected row layout of a 24-bit picture"));
         }
-        if (l.headerSize != kCoreHeaderSize) {
+        if (l.headerSize >= kInfoHeaderSize) {
             image.setDotsPerMeterX(static_cast<std::int32_t>(ReadU32(bytes_, 38)));
             image.setDotsPerMeterY(static_cast<std::int32_t>(ReadU32(bytes_, 42)));
         }

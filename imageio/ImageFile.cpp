@@ -5,6 +5,8 @@
 #include "FileNames.h"
 #include "FormatChecks.h"
 #include "NativeFile.h"
+#include "OtherFormats.h"
+#include "PngReader.h"
 #include "ReplacingFile.h"
 #include "StandardErrorCapture.h"
 
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace imageio {
 namespace {
@@ -149,38 +152,70 @@ bool CanAllocate(QSize size, QImage::Format format) {
 // No picture within the decoding limits needs a file this large, whatever its format.
 constexpr qint64 kMaxOtherFileBytes = qint64{4} << 30;
 
-QImage ReadOtherFormat(const QString& path, QIODevice& file) {
-    if (file.size() > kMaxOtherFileBytes) {
-        throw ImageFileError(path, ImageFileProblem::TooLarge,
-                             QStringLiteral("the file is too large (%1 MiB) for a picture within "
-                                            "the decoding limits")
-                                 .arg(file.size() >> 20));
+// The formats read, each with structure checks of its own before its decoder sees it. Another
+// format that a Qt plug-in of the machine would decode is refused: its files would go unchecked.
+constexpr const char* kReadFormats[] = {"png", "jpeg", "gif", "ico", "cur",
+                                        "pbm", "pgm",  "ppm", "xbm", "xpm"};
+
+QString ReadFormatsText() {
+    return QStringLiteral("the formats read are BMP, PNG, JPEG, GIF, ICO, CUR, PBM, PGM, PPM, "
+                          "XBM and XPM");
+}
+
+// A picture format that is known by its first bytes but not read here.
+QString FormatNameOf(const QByteArray& bytes) {
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") {
+        return QStringLiteral("WebP");
     }
-    // The decoder reads the very bytes that the structure checks have seen. The data of a pipe
-    // is in memory already, and is shared rather than copied.
-    const auto* inMemory = qobject_cast<const QBuffer*>(&file);
-    QByteArray bytes = inMemory != nullptr ? inMemory->data() : file.readAll();
-    if (bytes.size() != file.size()) {
-        throw ImageFileError(path, ImageFileProblem::ReadFailed,
-                             QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+    if (bytes.startsWith(QByteArrayView("II*\0", 4)) ||
+        bytes.startsWith(QByteArrayView("MM\0*", 4))) {
+        return QStringLiteral("TIFF");
     }
-    file.close();
+    return {};
+}
+
+[[noreturn]] void RefuseFormat(const QString& path, const QString& name) {
+    throw ImageFileError(path, ImageFileProblem::Unsupported,
+                         QStringLiteral("a %1 picture, a format that is not read (%2)")
+                             .arg(name, ReadFormatsText()));
+}
+
+} // namespace
+
+namespace detail {
+
+QImage DecodeOtherFormat(const QString& path, QByteArray bytes) {
+    // PNG is read with libpng directly: Qt's handler makes up pixels for some transparency
+    // keys and palettes.
+    if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n"))) {
+        CheckFormatStructure(path, bytes, "png");
+        return ReadPng(path, bytes);
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     DecoderMessages messages;
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(static_cast<int>(kMaxDecodedBytes >> 20));
-    if (!reader.canRead()) {
-        throw ImageFileError(path, ImageFileProblem::UnknownFormat,
-                             QStringLiteral("not an image file of a known format"));
+    if (const QString name = FormatNameOf(bytes); !name.isEmpty()) {
+        RefuseFormat(path, name);
     }
-    detail::CheckFormatStructure(path, bytes, reader.format().toLower());
+    if (!reader.canRead()) {
+        throw ImageFileError(
+            path, ImageFileProblem::UnknownFormat,
+            QStringLiteral("not an image file of a known format (%1)").arg(ReadFormatsText()));
+    }
+    const QByteArray named = reader.format().toLower();
+    if (std::none_of(std::begin(kReadFormats), std::end(kReadFormats),
+                     [&](const char* f) { return named == f; })) {
+        RefuseFormat(path, QString::fromLatin1(named.toUpper()));
+    }
+    CheckFormatStructure(path, bytes, named);
     const QString format = QString::fromLatin1(reader.format().toUpper());
     // The declared size, checked before anything is allocated for the pixels.
     const QSize declared = reader.size();
     if (declared.isValid()) {
-        if (const QString problem = detail::SizeProblem(declared.width(), declared.height());
+        if (const QString problem = SizeProblem(declared.width(), declared.height());
             !problem.isEmpty()) {
             throw ImageFileError(path, ImageFileProblem::TooLarge, problem);
         }
@@ -204,15 +239,37 @@ QImage ReadOtherFormat(const QString& path, QIODevice& file) {
             path, ImageFileProblem::Damaged,
             QStringLiteral("the JPEG data is damaged (%1)").arg(messages.firstJpegWarning()));
     }
-    if (const QString problem = detail::SizeProblem(image.width(), image.height());
-        !problem.isEmpty()) {
+    if (const QString problem = SizeProblem(image.width(), image.height()); !problem.isEmpty()) {
         throw ImageFileError(path, ImageFileProblem::TooLarge, problem);
     }
-    // A text field of, say, a PNG file must not pass for the depth of a BMP file.
+    // A text field of, say, a GIF file must not pass for the depth of a BMP file.
     if (!image.text(kBmpDepthKey).isEmpty()) {
         image = WithoutBmpDepth(image).copy();
     }
     return image;
+}
+
+} // namespace detail
+
+namespace {
+
+QImage ReadOtherFormat(const QString& path, QIODevice& file) {
+    if (file.size() > kMaxOtherFileBytes) {
+        throw ImageFileError(path, ImageFileProblem::TooLarge,
+                             QStringLiteral("the file is too large (%1 MiB) for a picture within "
+                                            "the decoding limits")
+                                 .arg(file.size() >> 20));
+    }
+    // The decoder reads the very bytes that the structure checks have seen. The data of a pipe
+    // is in memory already, and is shared rather than copied.
+    const auto* inMemory = qobject_cast<const QBuffer*>(&file);
+    QByteArray bytes = inMemory != nullptr ? inMemory->data() : file.readAll();
+    if (bytes.size() != file.size()) {
+        throw ImageFileError(path, ImageFileProblem::ReadFailed,
+                             QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+    }
+    file.close();
+    return detail::DecodeOtherFormat(path, std::move(bytes));
 }
 
 } // namespace

@@ -4,8 +4,9 @@
 // Loading is strict: a file that is damaged, truncated or implausibly large is refused with one
 // message naming the file and the fault, never decoded into garbage pixels and never allowed to
 // trigger a giant allocation. Names ending in ".bmp" (any case), and files that start with "BM",
-// go through our own BMP header checks before Qt's BMP decoder sees them; other formats are
-// decoded by Qt after their declared size has been checked.
+// go through our own BMP header checks before Qt's BMP decoder sees them; PNG files are checked
+// the same way and decoded with libpng by our own code; other formats are decoded by Qt after
+// their declared size has been checked.
 
 #include "colour.h"
 
@@ -35,7 +36,7 @@ enum class ImageFileProblem {
     ReadFailed,       // reading failed half-way (a device or network error)
     UnknownFormat,    // not a picture of any format we read
     NotBmp,           // named .bmp, but not a BMP file
-    Unsupported,      // a valid file using a variant we do not decode
+    Unsupported,      // a valid file using a variant or a format (WebP, TIFF) we do not decode
     Truncated,        // the file ends before all that its headers announce
     Damaged,          // contradictory headers or broken picture data
     TooLarge,         // the picture exceeds the decoding limits
@@ -73,9 +74,10 @@ bool HasBmpExtension(const QString& path);
 
 // Loads an image file and returns it in the pixel format it was decoded to (Format_Mono or
 // Format_Indexed8 for palette BMPs, Format_RGB888 for uncompressed 24-bit BMPs, Format_RGB32 or
-// Format_ARGB32 for 16/32-bit BMPs, whatever
-// Qt chooses for other formats). A BMP file's bits per pixel are recorded on the picture (see
-// RecordedBmpDepth), so that saving it writes that depth again. Throws ImageFileError.
+// Format_ARGB32 for 16/32-bit BMPs, Format_Mono or Format_Indexed8 for palette and grey
+// PNGs and Format_RGB888 for colour PNGs, with alpha dropped and 16-bit samples rounded to 8
+// bits; whatever Qt chooses for other formats). A BMP file's bits per pixel are recorded on the
+// picture (see RecordedBmpDepth), so that saving it writes that depth again. Throws ImageFileError.
 QImage LoadImageFile(const QString& path);
 
 // The picture's text key that holds the recorded BMP depth. Text keys go with every copy and

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The Windows build, made and tested on this Linux machine with Debian's packages: installs what
-# is missing, builds Qt for Windows from Debian's qt6-base source (once; cached outside the
-# checkout), cross-builds the whole project with MinGW-w64, runs its tests under wine on a
-# private virtual display, makes the portable zip build/windows/ZerithCalculator-<version>-
-# windows-x64.zip and checks that it runs from an empty folder with nothing installed.
+# is missing, builds Qt and libpng for Windows from Debian's qt6-base and libpng1.6 sources
+# (once; cached outside the checkout), cross-builds the whole project with MinGW-w64, runs its
+# tests under wine on a private virtual display, makes the portable zip
+# build/windows/ZerithCalculator-<version>-windows-x64.zip and checks that it runs from an empty
+# folder with nothing installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
     cmake ninja-build pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools
-    mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix googletest
+    mingw-w64 gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest
     wine wine64 xvfb xauth x11-utils xdotool imagemagick zip unzip icoutils
 )
 sudo=()
@@ -61,6 +62,10 @@ echo "Qt for Windows (built once, then taken from the cache)"
 ZERITH_WINDOWS_QT=$(scripts/build-windows-qt.sh | tail -n 1)
 export ZERITH_WINDOWS_QT
 echo "  $ZERITH_WINDOWS_QT"
+echo "libpng for Windows (built once, then taken from the cache)"
+ZERITH_WINDOWS_PNG=$(scripts/build-windows-png.sh | tail -n 1)
+export ZERITH_WINDOWS_PNG
+echo "  $ZERITH_WINDOWS_PNG"
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows

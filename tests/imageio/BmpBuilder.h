@@ -26,13 +26,15 @@ struct Bmp {
     std::int32_t height = 0; // negative: rows stored top row first
     int bits = 24;
     std::uint32_t compression = 0;
-    std::uint32_t headerSize = 40; // 12, 40, 52, 56, 108 or 124
+    std::uint32_t headerSize = 40; // 12, 16, 40, 52, 56, 64, 108 or 124
     std::uint32_t planes = 1;
     std::vector<QRgb> palette;
     std::optional<std::uint32_t> coloursUsed; // default: the palette's size
-    std::vector<std::uint32_t> masks;         // red, green, blue (and alpha) for bit fields
-    QByteArray pixels;                        // the pixel data exactly as stored
+    std::vector<std::uint32_t> masks; // red, green, blue (and alpha) for bit fields (3 and 6)
+    QByteArray pixels;                // the pixel data exactly as stored
     std::optional<std::uint32_t> pixelOffset; // default: right after the colour table
+
+    int paletteEntrySize() const { return headerSize == 12 ? 3 : 4; }
 
     QByteArray Build() const {
         QByteArray info;
@@ -40,6 +42,12 @@ struct Bmp {
             Put32(info, 12);
             Put16(info, static_cast<std::uint32_t>(width));
             Put16(info, static_cast<std::uint32_t>(height));
+            Put16(info, planes);
+            Put16(info, static_cast<std::uint32_t>(bits));
+        } else if (headerSize == 16) {
+            Put32(info, 16);
+            Put32(info, static_cast<std::uint32_t>(width));
+            Put32(info, static_cast<std::uint32_t>(height));
             Put16(info, planes);
             Put16(info, static_cast<std::uint32_t>(bits));
         } else {
@@ -54,10 +62,12 @@ struct Bmp {
             Put32(info, 2835);
             Put32(info, coloursUsed.value_or(static_cast<std::uint32_t>(palette.size())));
             Put32(info, 0);
-            // A 40-byte header with bit fields has the three masks right after it; from 52
-            // bytes on they are part of the header (with alpha from 56 on).
+            // A 40-byte header with bit fields has the three masks right after it (four with
+            // alpha bit fields); from 52 bytes on they are part of the header (with alpha from
+            // 56 on).
             if (headerSize == 40) {
-                for (std::size_t i = 0; compression == 3 && i < 3; ++i) {
+                const std::size_t after = compression == 3 ? 3 : compression == 6 ? 4 : 0;
+                for (std::size_t i = 0; i < after; ++i) {
                     Put32(info, i < masks.size() ? masks[i] : 0);
                 }
             } else {
@@ -74,7 +84,7 @@ struct Bmp {
             table.append(static_cast<char>(qBlue(c)));
             table.append(static_cast<char>(qGreen(c)));
             table.append(static_cast<char>(qRed(c)));
-            if (headerSize != 12) {
+            if (paletteEntrySize() == 4) {
                 table.append('\0');
             }
         }

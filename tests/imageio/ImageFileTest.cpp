@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(OtherFormats, PngKeepsItsColoursAndAlphaIsDroppedWithoutBlending) {
     const QImage source = Noise(7, 5, QImage::Format_ARGB32);
     const QString path = WriteTempFile(dir, QStringLiteral("picture.png"), Encode(source, "png"));
     const QImage loaded = imageio::LoadImageFile(path);
-    EXPECT_TRUE(loaded.hasAlphaChannel());
+    EXPECT_FALSE(loaded.hasAlphaChannel()); // dropped as the file is read
     ExpectSameColours(loaded, source.convertToFormat(QImage::Format_RGB32));
     const QImage rgb = imageio::ToRgb888(loaded);
     EXPECT_EQ(rgb.pixel(0, 0) & 0xFFFFFF, source.pixel(0, 0) & 0xFFFFFF); // alpha 0 there
@@ -165,7 +166,42 @@ TEST(OtherFormats, MissingFilesFoldersAndUnknownContentAreRefused) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("my.bmp")));
     ExpectRefused(dir.filePath(QStringLiteral("my.bmp")), "is a folder");
     ExpectRefused(WriteTempFile(dir, QStringLiteral("notes.txt"), "hello\n"),
-                  "not an image file of a known format");
+                  "not an image file of a known format (the formats read are BMP, PNG, JPEG, "
+                  "GIF, ICO, CUR, PBM, PGM, PPM, XBM and XPM)");
+}
+
+// Formats that screenshot tools save but that are not read say so, by name, whatever plug-ins
+// the machine's Qt has.
+TEST(OtherFormats, WebpAndTiffAreNamedAndRefused) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* format;
+    };
+    const std::vector<Case> cases = {
+        // A lossless 1 x 1 WebP, and the headers of both TIFF byte orders.
+        {"shot.webp",
+         QByteArray::fromHex("524946461a000000574542505650384c0d0000002f0000001007101111888"
+                             "8fe0700"),
+         "WebP"},
+        {"shot.tif", QByteArray::fromHex("49492a000800000000000000"), "TIFF"},
+        {"shot.tiff", QByteArray::fromHex("4d4d002a0000000800000000"), "TIFF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = WriteTempFile(dir, QString::fromLatin1(c.name), c.bytes);
+        try {
+            imageio::LoadImageFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const imageio::ImageFileError& error) {
+            EXPECT_EQ(error.problem(), imageio::ImageFileProblem::Unsupported);
+            EXPECT_EQ(error.reason().toStdString(),
+                      std::string("a ") + c.format +
+                          " picture, a format that is not read (the formats read are BMP, PNG, "
+                          "JPEG, GIF, ICO, CUR, PBM, PGM, PPM, XBM and XPM)");
+        }
+    }
 }
 
 // ---- Saving ---------------------------------------------------------------------------------

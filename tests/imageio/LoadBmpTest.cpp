@@ -3,6 +3,7 @@
 
 #include "BmpBuilder.h"
 #include "ImageFile.h"
+#include "PngBuilder.h"
 #include "TempFiles.h"
 
 #include <QBuffer>
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -49,9 +52,10 @@ struct RoundTrip {
     friend void PrintTo(const RoundTrip& t, std::ostream* os) { *os << t.name; }
 };
 
-RoundTrip Indexed(const std::string& name, int bits, int width, int height, bool topDown = false) {
+RoundTrip Indexed(const std::string& name, int bits, int width, int height, bool topDown = false,
+                  int tableSize = 0) {
     RoundTrip t{name, {}, {}, bits == 1 ? QImage::Format_Mono : QImage::Format_Indexed8};
-    const int colours = bits == 8 ? 200 : 1 << bits;
+    const int colours = tableSize != 0 ? tableSize : bits == 8 ? 200 : 1 << bits;
     for (int i = 0; i < colours; ++i) {
         t.bmp.palette.push_back(PaletteColour(i));
     }
@@ -305,6 +309,186 @@ TEST(BmpSave, PlainFilesComeBackByteForByte) {
     }
 }
 
+// ---- Variants that other readers open ------------------------------------------------------
+
+// The 8-bit value of a channel of `bits` bits: shifted up when it has at most eight (5 bits of
+// 31 give 248), the nearest 8-bit value when it has more, as for 16-bit samples.
+int ChannelValue(std::uint32_t v, int bits) {
+    return bits <= 8 ? static_cast<int>(v << (8 - bits))
+                     : static_cast<int>(std::lround(v * 255.0 / ((1u << bits) - 1)));
+}
+
+// Bit-field pixels of `bits` bits per pixel with the given masks (red, green, blue, alpha),
+// each channel's values spread over its whole range.
+RoundTrip BitFieldFile(const std::string& name, int bits, std::uint32_t compression,
+                       std::vector<std::uint32_t> masks, std::uint32_t headerSize = 40) {
+    RoundTrip t{name, {}, {}, std::nullopt};
+    const int width = 5;
+    const int height = 3;
+    std::vector<std::uint32_t> values;
+    std::uint32_t state = 4242;
+    for (int i = 0; i < width * height; ++i) {
+        std::uint32_t pixel = 0;
+        int colour[3] = {};
+        for (std::size_t c = 0; c < masks.size(); ++c) {
+            const std::uint32_t mask = masks[c];
+            if (mask == 0) {
+                continue;
+            }
+            const int shift = __builtin_ctz(mask);
+            const int channelBits = __builtin_popcount(mask);
+            const std::uint32_t top =
+                channelBits == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << channelBits) - 1;
+            state = state * 1664525u + 1013904223u;
+            const std::uint32_t v = i == 0 ? top : i == 1 ? 0 : (state >> 7) & top;
+            pixel |= v << shift;
+            if (c < 3) {
+                colour[c] = ChannelValue(v, channelBits);
+            }
+        }
+        values.push_back(pixel);
+        t.expected.push_back(qRgb(colour[0], colour[1], colour[2]));
+    }
+    t.bmp.width = width;
+    t.bmp.height = height;
+    t.bmp.bits = bits;
+    t.bmp.compression = compression;
+    t.bmp.masks = std::move(masks);
+    t.bmp.headerSize = headerSize;
+    t.bmp.pixels = EncodeRows(values, width, bits);
+    return t;
+}
+
+// A BMP whose pixel data is a PNG file (compression 5) of a 6 x 3 RGB picture.
+RoundTrip EmbeddedPng() {
+    RoundTrip t{"EmbeddedPng", {}, {}, std::nullopt};
+    pngtest::Png png;
+    png.width = 6;
+    png.height = 3;
+    for (int y = 0; y < png.height; ++y) {
+        for (int x = 0; x < png.width; ++x) {
+            const QRgb c = TrueColour(x, y);
+            png.samples.insert(png.samples.end(), {static_cast<std::uint32_t>(qRed(c)),
+                                                   static_cast<std::uint32_t>(qGreen(c)),
+                                                   static_cast<std::uint32_t>(qBlue(c))});
+            t.expected.push_back(c);
+        }
+    }
+    t.bmp.width = png.width;
+    t.bmp.height = png.height;
+    t.bmp.bits = 0;
+    t.bmp.compression = 5;
+    t.bmp.pixels = png.Build();
+    return t;
+}
+
+std::vector<RoundTrip> OtherReadersFiles() {
+    std::vector<RoundTrip> cases;
+    // OS/2 1.x: the colour table has no count; it ends where the pixel data starts.
+    RoundTrip coreSmall = Indexed("CoreHeaderEightBitTableOf20", 8, 5, 3, false, 20);
+    coreSmall.bmp.headerSize = 12;
+    cases.push_back(coreSmall);
+    RoundTrip coreFour = Indexed("CoreHeaderFourBitTableOf5", 4, 7, 3, false, 5);
+    coreFour.bmp.headerSize = 12;
+    cases.push_back(coreFour);
+    RoundTrip coreFull = Indexed("CoreHeaderFourBitTableOf16", 4, 7, 3);
+    coreFull.bmp.headerSize = 12;
+    cases.push_back(coreFull);
+    RoundTrip coreOne = Indexed("CoreHeaderOneBit", 1, 9, 2);
+    coreOne.bmp.headerSize = 12;
+    cases.push_back(coreOne);
+    // OS/2 2.x: the 16-byte header (no count either) and the 64-byte one.
+    RoundTrip shortHeader = Indexed("Os2ShortHeaderFourBitTableOf11", 4, 7, 3, false, 11);
+    shortHeader.bmp.headerSize = 16;
+    cases.push_back(shortHeader);
+    RoundTrip shortTrue = TrueColourFile("Os2ShortHeaderTwentyFourBit", 24, 5, 3);
+    shortTrue.bmp.headerSize = 16;
+    cases.push_back(shortTrue);
+    RoundTrip os2 = Indexed("Os2HeaderEightBit", 8, 5, 3);
+    os2.bmp.headerSize = 64;
+    cases.push_back(os2);
+    RoundTrip os2True = TrueColourFile("Os2HeaderTwentyFourBit", 24, 5, 3);
+    os2True.bmp.headerSize = 64;
+    cases.push_back(os2True);
+    const std::vector<RoundTrip> plain = RoundTrips();
+    RoundTrip os2Rle = *std::find_if(plain.begin(), plain.end(),
+                                     [](const RoundTrip& r) { return r.name == "Rle8"; });
+    os2Rle.name = "Os2HeaderRle8";
+    os2Rle.bmp.headerSize = 64;
+    cases.push_back(os2Rle);
+    // More colours in the table than the depth can use: the first ones count.
+    RoundTrip large = Indexed("FourBitTableOf17", 4, 7, 3);
+    large.bmp.palette.push_back(qRgb(1, 2, 3));
+    cases.push_back(large);
+    RoundTrip huge = Indexed("OneBitTableOf256", 1, 13, 3);
+    for (int i = 2; i < 256; ++i) {
+        huge.bmp.palette.push_back(qRgb(i, 0, 0));
+    }
+    cases.push_back(huge);
+    // Two bits a pixel.
+    cases.push_back(Indexed("TwoBit", 2, 7, 3));
+    cases.push_back(Indexed("TopDownTwoBit", 2, 9, 2, true));
+    // Channels wider than eight bits.
+    cases.push_back(BitFieldFile("ThirtyTwoBit101010", 32, 3, {0x3FF00000, 0x000FFC00, 0x3FF}));
+    cases.push_back(
+        BitFieldFile("ThirtyTwoBit16RedAnd8Green", 32, 3, {0xFFFF0000, 0x0000FF00, 0x000000FF}));
+    cases.push_back(BitFieldFile("SixteenBit10_3_3", 16, 3, {0xFFC0, 0x0038, 0x0007}));
+    cases.push_back(BitFieldFile("V5HeaderThirtyTwoBit12_12_8", 32, 3,
+                                 {0xFFF00000, 0x000FFF00, 0x000000FF, 0}, 124));
+    // BI_ALPHABITFIELDS: four masks after a 40-byte header; the colour is kept under alpha.
+    cases.push_back(BitFieldFile("AlphaBitFieldsThirtyTwoBit", 32, 6,
+                                 {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}));
+    cases.push_back(
+        BitFieldFile("AlphaBitFieldsSixteenBit4444", 16, 6, {0x0F00, 0x00F0, 0x000F, 0xF000}));
+    cases.push_back(EmbeddedPng());
+    return cases;
+}
+
+class BmpOtherReadersOpen : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(BmpOtherReadersOpen, ReadsPixelExact) {
+    const RoundTrip& t = GetParam();
+    QTemporaryDir dir;
+    const QString path = WriteTempFile(dir, QStringLiteral("picture.bmp"), t.bmp.Build());
+    ExpectPixels(imageio::LoadImageFile(path), t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, BmpOtherReadersOpen, testing::ValuesIn(OtherReadersFiles()),
+                         [](const auto& info) { return info.param.name; });
+
+// A JPEG inside a BMP reads as the same JPEG on its own, damage included.
+TEST(BmpEmbedded, JpegReadsAsTheJpegFileDoes) {
+    QImage source(16, 8, QImage::Format_RGB888);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            source.setPixel(x, y, TrueColour(x, y));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(source.save(&buffer, "jpeg", 90));
+    Bmp bmp;
+    bmp.width = 16;
+    bmp.height = 8;
+    bmp.bits = 0;
+    bmp.compression = 4;
+    bmp.pixels = jpeg;
+    QTemporaryDir dir;
+    const QImage alone = imageio::ToRgb888(
+        imageio::LoadImageFile(WriteTempFile(dir, QStringLiteral("a.jpg"), jpeg)));
+    const QImage wrapped = imageio::ToRgb888(
+        imageio::LoadImageFile(WriteTempFile(dir, QStringLiteral("w.bmp"), bmp.Build())));
+    EXPECT_EQ(wrapped, alone);
+    bmp.pixels = jpeg.left(jpeg.size() / 2);
+    try {
+        imageio::LoadImageFile(WriteTempFile(dir, QStringLiteral("cut.bmp"), bmp.Build()));
+        FAIL() << "a cut JPEG inside a BMP loads";
+    } catch (const imageio::ImageFileError& error) {
+        EXPECT_NE(std::string(error.what()).find("JPEG"), std::string::npos) << error.what();
+    }
+}
+
 // ---- Damaged files --------------------------------------------------------------------------
 
 struct Malformed {
@@ -405,18 +589,41 @@ std::vector<Malformed> MalformedFiles() {
          "invalid number of colour planes (2)"},
         {"RleOnTrueColour", [=] { return with(Plain24(4, 4), [](Bmp& b) { b.compression = 1; }); },
          "compression type 1 is not valid for a 24-bit image"},
-        {"JpegCompression", [=] { return with(Plain24(4, 4), [](Bmp& b) { b.compression = 4; }); },
-         "unsupported compression (type 4)"},
-        {"UnknownHeaderSize",
-         [=] { return with(Plain24(4, 4), [](Bmp& b) { b.headerSize = 64; }); },
-         "unsupported BMP header size (64 bytes)"},
-        {"ColourTableTooLarge",
+        {"JpegCompressionWithoutAJpeg",
+         [=] { return with(Plain24(4, 4), [](Bmp& b) { b.compression = 4; }); },
+         "the BMP file says it holds a JPEG picture, but its pixel data is not one"},
+        {"PngCompressionWithoutAPng",
+         [=] { return with(Plain24(4, 4), [](Bmp& b) { b.compression = 5; }); },
+         "the BMP file says it holds a PNG picture, but its pixel data is not one"},
+        {"EmbeddedPngOfAnotherSize",
          [=] {
-             Bmp bmp = Indexed("", 4, 4, 2).bmp;
-             bmp.coloursUsed = 17;
+             Bmp bmp = EmbeddedPng().bmp;
+             bmp.width += 1;
              return bmp.Build();
          },
-         "the colour table of 17 entries is too large for a 4-bit image"},
+         "the PNG picture inside the BMP file is 6 x 3 pixels, its header says 7 x 3"},
+        {"EmbeddedPngCut",
+         [=] {
+             Bmp bmp = EmbeddedPng().bmp;
+             bmp.pixels.chop(20);
+             return bmp.Build();
+         },
+         "the PNG file is truncated"},
+        {"Os2HuffmanCompression",
+         [=] {
+             return with(Plain24(4, 4), [](Bmp& b) {
+                 b.headerSize = 64;
+                 b.bits = 1;
+                 b.compression = 3;
+             });
+         },
+         "unsupported compression (OS/2 Huffman 1D)"},
+        {"UnsupportedCompression",
+         [=] { return with(Plain24(4, 4), [](Bmp& b) { b.compression = 7; }); },
+         "unsupported compression (type 7)"},
+        {"UnknownHeaderSize",
+         [=] { return with(Plain24(4, 4), [](Bmp& b) { b.headerSize = 20; }); },
+         "unsupported BMP header size (20 bytes)"},
         {"ColourIndexBeyondTheTable",
          [=] {
              Bmp bmp = Indexed("", 8, 4, 1).bmp;
@@ -425,16 +632,42 @@ std::vector<Malformed> MalformedFiles() {
              return bmp.Build();
          },
          "a pixel refers to colour 5, but the colour table has only 2 entries"},
-        {"TenBitColourMasks",
+        {"OverlappingColourMasks",
          [=] {
              Bmp bmp = Plain24(2, 2);
              bmp.bits = 32;
              bmp.compression = 3;
-             bmp.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
+             bmp.masks = {0x3FF00000, 0x001FFC00, 0x000003FF};
              bmp.pixels = QByteArray(16, '\x7f');
              return bmp.Build();
          },
          "unsupported colour masks"},
+        {"ColourMaskBeyondTheSixteenBitPixel",
+         [=] {
+             Bmp bmp = Plain24(2, 2);
+             bmp.bits = 16;
+             bmp.compression = 6;
+             bmp.masks = {0x1F0000, 0x03E0, 0x001F, 0};
+             bmp.pixels = QByteArray(8, '\x7f');
+             return bmp.Build();
+         },
+         "unsupported colour masks"},
+        {"TwoBitIndexBeyondTheTable",
+         [=] {
+             Bmp bmp = Indexed("", 2, 4, 1).bmp;
+             bmp.palette.resize(3);
+             bmp.pixels = QByteArray::fromHex("1b000000"); // 0, 1, 2, 3
+             return bmp.Build();
+         },
+         "a pixel refers to colour 3, but the colour table has only 3 entries"},
+        {"Os2ColourTableOfNoEntries",
+         [=] {
+             Bmp bmp = Indexed("", 8, 4, 1).bmp;
+             bmp.headerSize = 12;
+             bmp.palette.clear();
+             return bmp.Build();
+         },
+         "the colour table is empty"},
         {"RleRunPastTheRowEnd", [] { return Rle8(QByteArray::fromHex("c8010005070001")).Build(); },
          "the RLE data runs past the end of a row"},
         {"RleWithoutEndMarker", [] { return Rle8(QByteArray::fromHex("04010000040200")).Build(); },

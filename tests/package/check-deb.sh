@@ -43,7 +43,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # One package name per alternative, without version constraints.
 mapfile -t depended < <(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep .)
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 fonts-wqy-microhei; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libpng16-16 libc6 libstdc++6 fonts-wqy-microhei; do
     # Not a pipe into grep -q: grep leaves at the first match, and under pipefail the writer's
     # broken pipe would fail the check now and then.
     grep -qx "$needed" < <(printf '%s\n' "${depended[@]}") || fail "Depends lacks $needed"
