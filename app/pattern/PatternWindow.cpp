@@ -27,7 +27,9 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-PatternWindow::PatternWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+PatternWindow::PatternWindow(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+    // A dialog window: it stays above the main window, whose preview it is clicked on beside.
     setObjectName(QStringLiteral("frmPattern"));
     setWindowTitle(tr("多点找色"));
     resize(620, 440);
