@@ -71,6 +71,7 @@ expected=(
     usr/share/man/man1/zerith.1
     usr/share/doc/zerith/guide.html
     usr/share/doc/zerith/guide_en.html
+    usr/share/doc/zerith/pattern-window.png
     usr/share/doc/zerith/cli.html
     usr/share/doc/zerith/format.html
     usr/share/doc/zerith/changes.html
