@@ -24,6 +24,8 @@ public:
     std::vector<QRect> monitors;
     QPoint pointer{0, 0};
     bool supportHotkeys = true;
+    // What the fake desktop claims it can do (cursorPos() and movePointerBy() work regardless).
+    Capabilities claimed;
     bool failScreenReads = false;
     // Combinations that "another program" holds: registering them fails.
     std::vector<Registration> heldElsewhere;
@@ -34,6 +36,7 @@ public:
     // Simulates a press of a combination; delivered only when registered.
     bool press(std::uint32_t modifiers, std::uint32_t virtualKey);
 
+    Capabilities capabilities() const override { return claimed; }
     bool hotkeysSupported() const override { return supportHotkeys; }
     bool registerHotkey(const char* name, std::uint32_t modifiers,
                         std::uint32_t virtualKey) override;

@@ -63,6 +63,7 @@ public:
     Win32Desktop(const Win32Desktop&) = delete;
     Win32Desktop& operator=(const Win32Desktop&) = delete;
 
+    Capabilities capabilities() const override { return {}; }
     bool hotkeysSupported() const override { return window_ != nullptr; }
 
     bool registerHotkey(const char* name, std::uint32_t modifiers,

@@ -1,7 +1,6 @@
 // The X11 desktop, spoken to over the xcb connection Qt itself uses. Hotkeys are passive key
 // grabs on the root window; key events for them arrive through a native event filter.
-#include "Platform.h"
-#include "UnavailableDesktop.h"
+#include "LinuxDesktops.h"
 #include "X11ImageConversion.h"
 #include "X11Keys.h"
 
@@ -10,6 +9,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -59,6 +59,7 @@ public:
     X11Desktop(const X11Desktop&) = delete;
     X11Desktop& operator=(const X11Desktop&) = delete;
 
+    Capabilities capabilities() const override { return {}; }
     bool hotkeysSupported() const override { return keysyms_ != nullptr; }
 
     bool registerHotkey(const char* name, std::uint32_t modifiers,
@@ -569,19 +570,41 @@ const xcb_screen_t* defaultScreen(xcb_connection_t* connection) {
     return first;
 }
 
-} // namespace
-
-std::unique_ptr<Platform> CreatePlatform() {
+xcb_connection_t* toolkitConnection() {
     if (auto* app = qGuiApp) {
         if (auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>()) {
             xcb_connection_t* connection = x11->connection();
-            if (connection && !xcb_connection_has_error(connection)) {
-                if (const xcb_screen_t* screen = defaultScreen(connection))
-                    return std::make_unique<X11Desktop>(connection, *screen);
-            }
+            if (connection && !xcb_connection_has_error(connection))
+                return connection;
         }
     }
-    return std::make_unique<UnavailableDesktop>();
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Platform> CreateX11Desktop() {
+    if (xcb_connection_t* connection = toolkitConnection()) {
+        if (const xcb_screen_t* screen = defaultScreen(connection))
+            return std::make_unique<X11Desktop>(connection, *screen);
+    }
+    return nullptr;
+}
+
+bool ToolkitOnXWayland() {
+    xcb_connection_t* connection = toolkitConnection();
+    if (!connection)
+        return false;
+    // Newer servers say so with an extension of that name; all of them name their outputs so.
+    static constexpr char name[] = "XWAYLAND";
+    XcbPtr<xcb_query_extension_reply_t> reply(xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr));
+    if (reply && reply->present)
+        return true;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [](const QScreen* screen) {
+        return screen->name().startsWith(QLatin1String(name));
+    });
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@ namespace platform {
 
 class UnavailableDesktop final : public Platform {
 public:
+    Capabilities capabilities() const override { return {false, false, false}; }
     bool hotkeysSupported() const override { return false; }
     bool registerHotkey(const char*, std::uint32_t, std::uint32_t) override { return false; }
     void unregisterHotkeys() override {}

@@ -13,6 +13,8 @@ packages=(
     fonts-wqy-microhei
     dpkg-dev desktop-file-utils appstream libxml2-utils groff-base
     qt6-l10n-tools qt6-translations-l10n
+    sway xwayland qt6-wayland dbus-user-session
+    xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk pipewire grim
 )
 
 missing=()

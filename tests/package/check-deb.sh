@@ -58,6 +58,20 @@ for name in "${depended[@]}"; do
     esac
 done
 
+# On Wayland the window needs the toolkit's Wayland plugin and the desktop's screenshot portal;
+# they are recommended, not required, since X11 desktops do without them.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+for wanted in qt6-wayland xdg-desktop-portal; do
+    grep -qx "$wanted" < <(tr ',|' '\n\n' <<<"$recommends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g') ||
+        fail "Recommends lacks $wanted"
+done
+for name in "${depended[@]}"; do
+    case $name in
+    sway | xdg-desktop-portal* | pipewire* | qt6-wayland) fail "Depends names $name" ;;
+    esac
+done
+
 # ---- file list ----
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
