@@ -1,5 +1,6 @@
 #include "ColourList.h"
 
+#include "ColourColumnsFit.h"
 #include "ColourListModel.h"
 #include "ListClipboard.h"
 #include "ListClipboardKeys.h"
@@ -51,14 +52,11 @@ ColourList::ColourList(Workbench& bench, const Controls& controls)
     : QObject(controls.list), bench_(bench), controls_(controls) {
     QTableView* list = controls.list;
     list->setModel(&bench.colours());
-    list->setItemDelegate(new SwatchDelegate(list));
+    auto* swatches = new SwatchDelegate(list);
+    list->setItemDelegate(swatches);
     list->setShowGrid(false); // the delegate draws the grid under the swatches
     QHeaderView* columns = list->horizontalHeader();
-    columns->setMinimumSectionSize(50);
-    columns->setStretchLastSection(false);
-    columns->setSectionResizeMode(ColourListModel::CaptionColumn, QHeaderView::Stretch);
-    columns->setSectionResizeMode(ColourListModel::SwatchColumn, QHeaderView::Fixed);
-    columns->resizeSection(ColourListModel::SwatchColumn, 60);
+    new ColourColumnsFit(list, swatches);
     columns->setSectionsClickable(true);
     columns->setHighlightSections(false);
     QHeaderView* rows = list->verticalHeader();

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace {
 QColor PackedToColour(std::uint32_t packed) {
     return QColor(static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
@@ -43,9 +45,9 @@ void SwatchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         const QString caption = index.siblingAtColumn(0).data(Qt::EditRole).toString();
         const QColor colour = PackedToColour(colour::HexToColor(caption.toStdString()));
         painter->setClipping(false);
-        painter->fillRect(
-            QRect(rowOriginX + SwatchLeft, cell.top() + SwatchTop, SwatchWidth, SwatchHeight),
-            colour);
+        painter->fillRect(QRect(rowOriginX + std::max(SwatchLeft, captionWidth_),
+                                cell.top() + SwatchTop, SwatchWidth, SwatchHeight),
+                          colour);
     }
     painter->restore();
 }

@@ -29,15 +29,16 @@ QVariant DeviationListModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole)
+    if ((role != Qt::DisplayRole && role != CountRole) || !row.hits)
         return {};
-    if (!row.hits)
-        return {};
-    return QString::number(index.column() == HitsColumn ? row.hits->inside : row.hits->outside);
+    const std::uint64_t count = index.column() == HitsColumn ? row.hits->inside : row.hits->outside;
+    if (role == CountRole)
+        return QVariant::fromValue<qulonglong>(count);
+    return QString::number(count);
 }
 
-// The list is narrow: a count wider than its column is elided, above all with a target. Each
-// row's tooltip gives all its figures wherever the mouse is on it.
+// The list is narrow: a count wider than its column is shown in a compact form, above all with
+// a target. Each row's tooltip gives all its figures wherever the mouse is on it.
 QVariant DeviationListModel::hitsToolTip(const Row& row) const {
     if (!row.hits)
         return {};

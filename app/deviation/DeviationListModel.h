@@ -19,6 +19,9 @@ class DeviationListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { CaptionColumn = 0, HitsColumn = 1, FalseHitsColumn = 2 };
+    // A count cell's figure as a number (the display role has it as text), for a delegate that
+    // writes it in the room it has; nothing for a row without counts.
+    static constexpr int CountRole = Qt::UserRole;
 
     // What one deviation text matched: inside the target (or in the whole picture without one)
     // and outside the target, as the engine counts it.

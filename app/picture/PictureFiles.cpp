@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
@@ -158,8 +159,13 @@ void CloseCompletions(QFileDialog& dialog) {
 
 // Shows `dialog` with the name chosen in it last time; the chosen name, or nothing on cancel.
 std::optional<QString> ChooseFile(QFileDialog& dialog, const QString& lastName) {
-    if (!lastName.isEmpty())
-        dialog.selectFile(lastName);
+    if (!lastName.isEmpty()) {
+        // The folder on its own: the system's own dialog (on Windows) takes a whole path given
+        // as the file's name for the name alone and opens in the program's folder.
+        const QFileInfo last(lastName);
+        dialog.setDirectory(last.absolutePath());
+        dialog.selectFile(last.fileName());
+    }
     const int answer = dialog.exec();
     CloseCompletions(dialog);
     if (answer != QDialog::Accepted)

@@ -3,8 +3,22 @@
 #include "Platform.h"
 #include "ZerithApplication.h"
 
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
+
+namespace {
+// A control the user types into (or selects text in): there the arrow keys move the caret,
+// and a pointer that moved as well would leave the spot the user is pointing at.
+bool IsTextField(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+} // namespace
 
 WindowKeys::WindowKeys(QWidget& window, platform::Platform& desktop)
     : QObject(&window), window_(window), desktop_(desktop) {
@@ -23,7 +37,7 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     // A key event travels up from the focused control to its parents; act on its first stop.
     QWidget* focused = QApplication::focusWidget();
-    if (widget != (focused ? focused : &window_))
+    if (widget != (focused ? focused : &window_) || IsTextField(widget))
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     RunGuarded([&] { nudge(key); });

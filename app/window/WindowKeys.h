@@ -1,7 +1,7 @@
 #pragma once
 // The window's own keys, seen before the focused control sees them (which it then gets): the
-// arrow keys nudge the pointer by one pixel. The controls' keys are their parts' (the lists'
-// Delete, Ctrl+C and Ctrl+V).
+// arrow keys nudge the pointer by one pixel, except in a text field, where they move the caret
+// only. The controls' keys are their parts' (the lists' Delete, Ctrl+C and Ctrl+V).
 
 #include <QObject>
 

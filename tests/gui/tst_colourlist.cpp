@@ -7,8 +7,13 @@
 #include "GuiTestSupport.h"
 #include "frmMain.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -231,6 +236,14 @@ void ColourListTest::sortKeepsEqualLuminanceInOrderAndSelectionOnItsRows() {
 }
 
 void ColourListTest::swatchIsTheRowsColourAtFixedOffsets() {
+    // Six digits of a font wider than the layout's (as wine's stand-in fonts) need more than
+    // 60 pixels, and the swatch then starts after them instead.
+    qreal digit = 0;
+    for (QChar c : QStringLiteral("0123456789ABCDEF"))
+        digit = std::max(digit, QFontMetricsF(form->lvys->font()).horizontalAdvance(c));
+    const int margin = form->lvys->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    if (std::ceil(6 * digit) + 2 * margin + 1 > 60)
+        QSKIP("the list's font needs more than 60 pixels for six digits");
     add({"FF0000", "0000FF", "1E90FF"});
     selectRows({1}); // a selected row still shows its own colour
     const QImage view = form->lvys->viewport()->grab().toImage();
@@ -275,7 +288,8 @@ void ColourListTest::captionsAreReadByCharacter() {
     QCOMPARE(form->edtps->text(), readAs + "-000000");
 
     const QImage view = form->lvys->viewport()->grab().toImage();
-    QCOMPARE(view.pixelColor(70, form->lvys->rowViewportPosition(0) + 7),
+    const QPoint swatch = form->lvys->visualRect(form->lvys->model()->index(0, 1)).center();
+    QCOMPARE(view.pixelColor(swatch * view.devicePixelRatio()),
              QColor(QStringLiteral("#") + readAs));
 }
 

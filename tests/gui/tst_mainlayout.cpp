@@ -187,6 +187,8 @@ void MainLayoutTest::commandFontsAndColours() {
     QCOMPARE(control->palette().color(QPalette::Inactive, role), textColour);
 }
 
+static bool HasLayoutFonts();
+
 void MainLayoutTest::window() {
     QCOMPARE(form->size(), QSize(900, 622));
     QCOMPARE(form->minimumSize(), QSize(900, 622));
@@ -214,7 +216,12 @@ void MainLayoutTest::window() {
     QCOMPARE(form->lvys->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(form->lvys->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(form->lvys->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QCOMPARE(form->lvys->horizontalHeader()->sectionSize(1), 60);
+    // The designed 60 pixels; narrower only beside colour texts in a wider font than the
+    // layout's, which keep the room they need.
+    if (HasLayoutFonts())
+        QCOMPARE(form->lvys->horizontalHeader()->sectionSize(1), 60);
+    else
+        QVERIFY(form->lvys->horizontalHeader()->sectionSize(1) <= 60);
 }
 
 // Whether the fonts the layout is drawn for are there: on Windows Tahoma with SimSun for its

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 using platform::ModAlt;
 using platform::ModControl;
@@ -32,7 +33,8 @@ private slots:
     void otherCombinationsDoNothing();
     void arrowKeysNudgeThePointerAndStillReachTheControl_data();
     void arrowKeysNudgeThePointerAndStillReachTheControl();
-    void arrowKeyInAnEditMovesPointerAndCaret();
+    void arrowKeysInATextFieldMoveTheCaretOnly_data();
+    void arrowKeysInATextFieldMoveTheCaretOnly();
     void otherKeysLeaveThePointer();
     void probeTimerFollowsShowAndHide();
     void probeTimerWhenAnotherOwnWindowTakesFocus();
@@ -117,17 +119,48 @@ void MainWindowTest::arrowKeysNudgeThePointerAndStillReachTheControl() {
     QCOMPARE(form.lvys->currentIndex().row(), currentRow);
 }
 
-void MainWindowTest::arrowKeyInAnEditMovesPointerAndCaret() {
+void MainWindowTest::arrowKeysInATextFieldMoveTheCaretOnly_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("caret");
+    // The colour box, the interval field, the read-only result field, and the about box's
+    // read-only memo, which scrolls by the arrows instead (no caret to check: -1).
+    QTest::newRow("colour box, left") << "edtys" << int(Qt::Key_Left) << 0;
+    QTest::newRow("colour box, right") << "edtys" << int(Qt::Key_Right) << 2;
+    QTest::newRow("colour box, up") << "edtys" << int(Qt::Key_Up) << 1; // a line has no up
+    QTest::newRow("interval, left") << "edtjiange" << int(Qt::Key_Left) << 0;
+    QTest::newRow("result, down") << "edtps" << int(Qt::Key_Down) << 1;
+    QTest::newRow("about memo, down") << "mmo1" << int(Qt::Key_Down) << -1;
+}
+
+void MainWindowTest::arrowKeysInATextFieldMoveTheCaretOnly() {
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    QFETCH(int, caret);
     platform::FakePlatform desktop;
-    desktop.pointer = {0, 0};
+    desktop.pointer = {100, 100};
     TFormMain form(desktop);
     QVERIFY(ShowActive(form));
-    form.edtys->setText(QStringLiteral("ABC"));
-    form.edtys->setFocus();
-    form.edtys->setCursorPosition(3);
-    QTest::keyClick(form.edtys, Qt::Key_Left);
-    QCOMPARE(desktop.pointer, QPoint(-1, 0));
-    QCOMPARE(form.edtys->cursorPosition(), 2);
+    auto* widget = form.findChild<QWidget*>(field);
+    QVERIFY(widget);
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    auto* memo = qobject_cast<QPlainTextEdit*>(widget);
+    QVERIFY(line || memo);
+    if (line) {
+        line->setText(QStringLiteral("ABC"));
+        line->setCursorPosition(1);
+    } else {
+        memo->setPlainText(QStringLiteral("ABC"));
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(1);
+        memo->setTextCursor(cursor);
+    }
+    widget->setFocus();
+    QCOMPARE(QApplication::focusWidget(), widget);
+    QTest::keyClick(widget, Qt::Key(key));
+    if (caret >= 0)
+        QCOMPARE(line ? line->cursorPosition() : memo->textCursor().position(), caret);
+    QCOMPARE(desktop.pointer, QPoint(100, 100));
 }
 
 void MainWindowTest::otherKeysLeaveThePointer() {

@@ -186,7 +186,12 @@ private slots:
         QApplication::processEvents();
         const QAbstractItemView* view = form->lvps;
         QVERIFY(view->model()->rowCount() > 1);
-        QVERIFY2(form->lvps->columnWidth(0) >= view->sizeHintForColumn(0),
+        // As wide as its texts, or (beside counts that need the room) all the counts leave it.
+        int counts = 0;
+        for (int column = 1; column < view->model()->columnCount(); ++column)
+            counts += form->lvps->columnWidth(column);
+        const int room = form->lvps->viewport()->width() - counts;
+        QVERIFY2(form->lvps->columnWidth(0) >= std::min(view->sizeHintForColumn(0), room),
                  qPrintable(QStringLiteral("%1 wide for texts of %2")
                                 .arg(form->lvps->columnWidth(0))
                                 .arg(view->sizeHintForColumn(0))));
