@@ -94,7 +94,9 @@ void Harvest::regionPress(QPoint pixel) {
     if (!selection_.press(pixel))
         return;
     // The band stays on the preview while the question is open.
-    const bool yes = prompts().ask(&bench_.window(), tr("确定要添加选择区域的所有颜色到列表吗?"));
+    // The user has just chosen the region to add: Enter answers Yes.
+    const bool yes = prompts().ask(&bench_.window(), tr("确定要添加选择区域的所有颜色到列表吗?"),
+                                   Prompts::DefaultAnswer::Yes);
     const QRect area = selection_.area();
     leaveRegionSelection();
     // The rectangle also marks where the checked set should match, whether or not its colours
