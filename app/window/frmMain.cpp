@@ -108,7 +108,8 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     p.pictureFiles = new PictureFiles(bench, *btn2, *btn3, *p.setCheck);
     tmr1 = p.probe->timer();
     hotkeys_ = std::make_unique<GlobalHotkeys>(
-        platform, GlobalHotkeys::Commands{[this] { btn1Click(); }, [this] { AddProbedColor(); }});
+        platform, *this,
+        GlobalHotkeys::Commands{[this] { btn1Click(); }, [this] { AddProbedColor(); }});
 
     FormCreate();
     tmr1->start();
