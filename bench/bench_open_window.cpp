@@ -64,8 +64,8 @@ void BM_OpenScreenshotWithItsMatchImage(benchmark::State& state) {
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
+        // The new picture refreshes the match image by itself.
         form->parts().pictureFiles->loadFile(path);
-        form->btn8Click();
         form->imgpreview->repaint();
         form->img2->repaint();
         QCoreApplication::processEvents();
