@@ -22,7 +22,7 @@ namespace {
 class AlwaysYes : public Prompts {
 public:
     void message(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&) override { return true; }
+    bool ask(QWidget*, const QString&, DefaultAnswer) override { return true; }
     void error(QWidget*, const QString&) override {}
 };
 

@@ -23,7 +23,7 @@ namespace {
 class SilentPrompts : public Prompts {
 public:
     void message(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&) override { return true; }
+    bool ask(QWidget*, const QString&, DefaultAnswer) override { return true; }
     void error(QWidget*, const QString&) override {}
 };
 
@@ -64,8 +64,8 @@ void BM_OpenScreenshotWithItsMatchImage(benchmark::State& state) {
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
+        // The new picture refreshes the match image by itself.
         form->parts().pictureFiles->loadFile(path);
-        form->btn8Click();
         form->imgpreview->repaint();
         form->img2->repaint();
         QCoreApplication::processEvents();

@@ -29,7 +29,7 @@ namespace {
 class QuietPrompts : public Prompts {
 public:
     void message(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&) override { return false; }
+    bool ask(QWidget*, const QString&, DefaultAnswer) override { return false; }
     void error(QWidget*, const QString&) override {}
 };
 

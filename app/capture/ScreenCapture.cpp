@@ -1,6 +1,7 @@
 #include "ScreenCapture.h"
 
 #include "CoordinateReadout.h"
+#include "LongWork.h"
 #include "PreviewImage.h"
 #include "Prompts.h"
 #include "Workbench.h"
@@ -53,15 +54,26 @@ ScreenCapture::ScreenCapture(Workbench& bench, QPushButton& button, CoordinateRe
 
 void ScreenCapture::captureScreen() {
     // Ctrl+Q can arrive while a capture is open (the hotkey is served inside the overlay's
-    // modal loop); it does nothing then: one capture at a time.
-    if (open_)
+    // modal loop) or already waits for long work to stop; it does nothing then: one capture at
+    // a time.
+    if (state_ != State::Closed)
         return;
+    // A harvest or computation running now would go on behind the frozen screen and deliver
+    // the old picture's results afterwards: it is stopped first, as its Cancel does.
+    state_ = State::Waiting;
+    bench_.work().afterStopping([this] {
+        state_ = State::Closed;
+        captureNow();
+    });
+}
+
+void ScreenCapture::captureNow() {
     QWidget& window = bench_.window();
     const auto capture = [&] {
-        open_ = true;
+        state_ = State::Open;
         const auto comeBack = qScopeGuard([&] {
             UCatchScreenShow = nullptr;
-            open_ = false;
+            state_ = State::Closed;
             window.show();
             window.raise();
             window.activateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 // Screen capture as a part of the window (btn1, Ctrl+Q): hides the window, lets the user select
 // a rectangle of the frozen desktop and puts it into the preview; the window always comes back.
+// Long work running when the command comes is stopped first.
 
 #include <QObject>
 
@@ -14,10 +15,15 @@ public:
     ScreenCapture(Workbench& bench, QPushButton& button, CoordinateReadout& coordinates);
 
     void captureScreen();
-    bool isOpen() const { return open_; }
+    bool isOpen() const { return state_ == State::Open; }
 
 private:
+    // Waiting: for long work to stop before the capture opens.
+    enum class State { Closed, Waiting, Open };
+
+    void captureNow();
+
     Workbench& bench_;
     CoordinateReadout& coordinates_;
-    bool open_ = false;
+    State state_ = State::Closed;
 };

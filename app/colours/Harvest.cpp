@@ -4,6 +4,7 @@
 #include "ColourListModel.h"
 #include "DeviationSet.h"
 #include "ImageCommands.h"
+#include "LongWork.h"
 #include "MatchTarget.h"
 #include "MatchView.h"
 #include "NumberInput.h"
@@ -39,6 +40,11 @@ Harvest::Harvest(Workbench& bench, const Controls& controls, PreviewTools& tools
             Guarded(this, &Harvest::toggleRegionSelection));
     connect(controls.tolerance, &QPushButton::clicked, this,
             Guarded(this, &Harvest::harvestByTolerance));
+    // One harvest at a time, and none while a deviation is computed.
+    for (QWidget* control :
+         {static_cast<QWidget*>(controls.wholePicture), static_cast<QWidget*>(controls.region),
+          static_cast<QWidget*>(controls.tolerance)})
+        bench.work().holdOff(*control);
     for (QLineEdit* edit : {controls.red, controls.green, controls.blue})
         edit->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
@@ -51,14 +57,19 @@ void Harvest::addHarvested(std::optional<std::vector<std::string>> texts) {
 }
 
 void Harvest::harvestWholePicture() {
+    if (!bench_.work().idle())
+        return;
     if (!prompts().ask(&bench_.window(),
                        tr("确定要添加图片所有颜色到列表吗，如果图片比较大添加会很慢，"
                           "请耐心等待[建议截取小图片]?")))
         return;
+    // A hotkey served while the question was open may have begun other work.
+    const auto run = bench_.work().begin(LongWork::State::Harvesting);
+    if (!run)
+        return;
     const QImage picture = bench_.preview().picture();
     colour::SeenSet seen;
-    addHarvested(HarvestPicture(picture, WholePicture(picture), seen, nullptr,
-                                {.parent = &bench_.window()}));
+    addHarvested(HarvestPicture(picture, WholePicture(picture), seen, nullptr, run->feedback()));
 }
 
 void Harvest::toggleRegionSelection() {
@@ -91,10 +102,13 @@ void Harvest::move(QPoint pixel) {
 }
 
 void Harvest::regionPress(QPoint pixel) {
-    if (!selection_.press(pixel))
+    // A selection left on while other work runs takes no corner meanwhile.
+    if (!bench_.work().idle() || !selection_.press(pixel))
         return;
     // The band stays on the preview while the question is open.
-    const bool yes = prompts().ask(&bench_.window(), tr("确定要添加选择区域的所有颜色到列表吗?"));
+    // The user has just chosen the region to add: Enter answers Yes.
+    const bool yes = prompts().ask(&bench_.window(), tr("确定要添加选择区域的所有颜色到列表吗?"),
+                                   Prompts::DefaultAnswer::Yes);
     const QRect area = selection_.area();
     leaveRegionSelection();
     // The rectangle also marks where the checked set should match, whether or not its colours
@@ -103,12 +117,14 @@ void Harvest::regionPress(QPoint pixel) {
     match_.targetMarked();
     if (!yes)
         return;
+    const auto run = bench_.work().begin(LongWork::State::Harvesting);
+    if (!run)
+        return;
     const QImage picture = bench_.preview().picture();
     colour::SeenSet seen;
     // Corners may lie beyond the picture (the preview area can be larger); only the part of the
     // rectangle inside the picture has pixels to read.
-    addHarvested(
-        HarvestPicture(picture, ToPixelRect(area), seen, nullptr, {.parent = &bench_.window()}));
+    addHarvested(HarvestPicture(picture, ToPixelRect(area), seen, nullptr, run->feedback()));
 }
 
 void Harvest::regionMove(QPoint pixel) {
@@ -122,6 +138,8 @@ void Harvest::regionMove(QPoint pixel) {
 }
 
 void Harvest::harvestByTolerance() {
+    if (!bench_.work().idle())
+        return;
     const ColourListModel& list = bench_.colours();
     QWidget* window = &bench_.window();
     if (list.rowCount() == 0) {
@@ -142,6 +160,9 @@ void Harvest::harvestByTolerance() {
     const colour::ChannelRanges ranges = colour::ToleranceRanges(r, g, b, tR, tG, tB);
     colour::SeenSet seen;
     seen.insert(first);
+    const auto run = bench_.work().begin(LongWork::State::Harvesting);
+    if (!run)
+        return;
     const QImage picture = bench_.preview().picture();
-    addHarvested(HarvestPicture(picture, WholePicture(picture), seen, &ranges, {.parent = window}));
+    addHarvested(HarvestPicture(picture, WholePicture(picture), seen, &ranges, run->feedback()));
 }

@@ -2,6 +2,7 @@
 // The work behind the preview's harvesting commands, apart from the window: one harvesting run
 // over a picture (the tolerance command's channel ranges are the engine's ToleranceRanges).
 
+#include "LongWork.h"
 #include "colour.h"
 
 #include <QImage>
@@ -12,8 +13,6 @@
 #include <string>
 #include <vector>
 
-class QWidget;
-
 // The inclusive rectangle between two corners as the engine takes it.
 colour::PixelRect ToPixelRect(const QRect& area);
 // The whole picture.
@@ -21,11 +20,7 @@ colour::PixelRect WholePicture(const QImage& picture);
 
 // How a run that takes long reports: a cancellable progress box owned by `parent`, shown once
 // the run has taken `showAfterMs` and brought up to date at most every `reportEveryMs`.
-struct HarvestFeedback {
-    QWidget* parent = nullptr;
-    int showAfterMs = 400;
-    int reportEveryMs = 50;
-};
+using HarvestFeedback = ProgressFeedback;
 
 // One harvesting run: every colour of `area` (clipped to the picture) that passes `ranges`
 // (when given) and is not in `seen`, as colour texts in column order. Reads the picture's own

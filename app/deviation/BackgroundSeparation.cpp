@@ -5,6 +5,7 @@
 #include "DeviationList.h"
 #include "DeviationListModel.h"
 #include "ImageFile.h"
+#include "LongWork.h"
 #include "MatchTarget.h"
 #include "MatchView.h"
 #include "PreviewImage.h"
@@ -13,6 +14,7 @@
 #include "Workbench.h"
 #include "colour.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScopeGuard>
 
@@ -30,10 +32,15 @@ BackgroundSeparation::BackgroundSeparation(Workbench& bench, DeviationList& list
                                            DeviationCommands& commands, MatchView& match)
     : QObject(&bench.window()), bench_(bench), commands_(commands), match_(match) {
     list.addSeparator();
-    list.addCommand("actExcludeBackground", tr("排除背景"), [this] { excludeBackground(); });
+    QAction* command =
+        list.addCommand("actExcludeBackground", tr("排除背景"), [this] { excludeBackground(); });
+    // It reads the colour list and the picture that a harvest or a computation is working on.
+    bench.work().holdOff(*command);
 }
 
 void BackgroundSeparation::excludeBackground() {
+    if (!bench_.work().idle())
+        return;
     // The target is the selected rectangle; without one, the colours of the colour list, with
     // the rest of the picture as background. The rectangle wins: it is the more deliberate
     // choice, while the list often just holds colours picked on the way.

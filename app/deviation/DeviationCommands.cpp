@@ -4,6 +4,7 @@
 #include "ColourListModel.h"
 #include "DeviationListModel.h"
 #include "DeviationSet.h"
+#include "LongWork.h"
 #include "MatchView.h"
 #include "NumberInput.h"
 #include "Prompts.h"
@@ -13,34 +14,12 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
 #include <limits>
 #include <stdexcept>
-
-namespace {
-
-// Lets pending window events run now and then during a long walk, often enough for the window
-// to repaint and answer, rarely enough not to cost more than the walk itself.
-class PendingEvents {
-public:
-    PendingEvents() { sinceLast_.start(); }
-    void operator()() {
-        if (sinceLast_.elapsed() < IntervalMs)
-            return;
-        QCoreApplication::processEvents();
-        sinceLast_.restart();
-    }
-
-private:
-    static constexpr qint64 IntervalMs = 30;
-    QElapsedTimer sinceLast_;
-};
-
-} // namespace
 
 DeviationCommands::DeviationCommands(Workbench& bench, const Controls& controls,
                                      ColourList& colours, MatchView& match)
@@ -56,6 +35,10 @@ DeviationCommands::DeviationCommands(Workbench& bench, const Controls& controls,
     });
     controls.interval->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*")), controls.interval));
+
+    // One computation at a time, and none during a harvest.
+    bench.work().holdOff(*controls.oneDeviation);
+    bench.work().holdOff(*controls.segmentDeviations);
 
     connect(controls.oneDeviation, &QPushButton::clicked, this,
             Guarded(this, &DeviationCommands::computeOneDeviation));
@@ -78,13 +61,25 @@ void DeviationCommands::showResult(const std::string& setText) {
     controls_.result->copy();
 }
 
+bool DeviationCommands::haveColours() const {
+    if (bench_.colours().rowCount() != 0)
+        return true;
+    prompts().message(&bench_.window(), tr("请至少添加一个颜色到颜色列表！"));
+    return false;
+}
+
 void DeviationCommands::computeOneDeviation() {
-    if (bench_.colours().rowCount() == 0)
+    if (!bench_.work().idle() || !haveColours())
         return;
+    const auto run = bench_.work().begin(LongWork::State::ComputingDeviation);
     const std::vector<std::string> colours = bench_.colours().texts();
-    PendingEvents pending;
     std::string deviation;
-    colour::CalcListPs(colours, deviation, [&pending] { pending(); });
+    try {
+        StepProgress progress(tr("正在计算偏色，请稍候…"), run->feedback(), colours.size());
+        colour::CalcListPs(colours, deviation, [&progress] { progress.step(); });
+    } catch (const StepProgress::StepsStopped&) {
+        return; // cancelled: nothing changes
+    }
     if (deviation.empty())
         throw std::runtime_error(tr("计算偏色失败：内存不足").toStdString());
     showResult(deviation);
@@ -93,15 +88,25 @@ void DeviationCommands::computeOneDeviation() {
 }
 
 void DeviationCommands::computeSegmentDeviations() {
-    if (bench_.colours().rowCount() == 0)
+    if (!bench_.work().idle() || !haveColours())
         return;
+    const auto run = bench_.work().begin(LongWork::State::ComputingSegments);
     colours_.sortForSegments();
     const std::vector<std::string> colours = bench_.colours().texts();
-    PendingEvents pending;
-    const std::string deviations = colour::CalcMultiSegmentPs(
-        colours, [this] { return interval(); },
-        [this](const std::string& group) { bench_.deviations().append(group); },
-        [&pending] { pending(); });
+    // The groups go into the deviation list together once the walk is done: a cancelled or
+    // failed walk adds none.
+    std::vector<std::string> groups;
+    std::string deviations;
+    try {
+        StepProgress progress(tr("正在计算多段偏色，请稍候…"), run->feedback(), colours.size());
+        deviations = colour::CalcMultiSegmentPs(
+            colours, [this] { return interval(); },
+            [&groups](const std::string& group) { groups.push_back(group); },
+            [&progress] { progress.step(); });
+    } catch (const StepProgress::StepsStopped&) {
+        return;
+    }
+    bench_.deviations().append(groups);
     showResult(deviations);
     match_.refreshMatch();
 }

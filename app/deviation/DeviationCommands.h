@@ -4,8 +4,9 @@
 // deviation list (btn7), and copying the checked set (btn13); the result field edtps.
 //
 // Each command works on a copy of the list captions taken when it starts: the commands let
-// pending window events run while they walk, and whatever the user does meanwhile (add, delete,
-// sort, start another command) cannot change what a running command reads.
+// pending window events run while they walk (and show a cancellable progress box when the walk
+// is long), and whatever the user does meanwhile (add, delete, sort) cannot change what a
+// running command reads. Another computation or harvest cannot start until it has ended.
 
 #include <QObject>
 
@@ -41,6 +42,9 @@ public:
     void showResult(const std::string& setText);
 
 private:
+    // Whether the colour list holds a colour; says so when it holds none.
+    bool haveColours() const;
+
     Workbench& bench_;
     Controls controls_;
     ColourList& colours_;

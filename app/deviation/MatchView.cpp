@@ -18,6 +18,11 @@ MatchView::MatchView(Workbench& bench, const Controls& controls)
     : QObject(&bench.window()), bench_(bench), controls_(controls) {
     connect(&bench.preview(), &PreviewImage::pictureChanged, &bench.target(),
             &MatchTarget::pictureReplaced);
+    // Whatever brought the new picture (open, drop, paste, capture), the match image, the hits
+    // and the totals are those of the old one until they are worked out again: a refresh takes
+    // some milliseconds.
+    connect(&bench.preview(), &PreviewImage::pictureChanged, this,
+            Guarded(this, &MatchView::refreshMatch));
     connect(controls.refresh, &QPushButton::clicked, this, Guarded(this, &MatchView::refreshMatch));
 
     // What the checked set hits in total: two lines at most, in the free corner right of the
@@ -93,8 +98,7 @@ void MatchView::clearTarget() {
 }
 
 void MatchView::targetMarked() {
-    // The user marked or let go of the target: a preview on show is redrawn for it at once. A
-    // target lost to a new picture waits, like the rest of the preview, for the next refresh.
+    // The user marked or let go of the target: a preview on show is redrawn for it at once.
     if (controls_.matchImage->hasPicture())
         refreshMatch();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the checked deviation set matches, as a part of the window: the refresh button btn8,
 // the binarization preview img2 with its menu pm3 (clear the target), the hit counts of every
-// row and the totals in lblhits, inside and outside the target.
+// row and the totals in lblhits, inside and outside the target. A new picture refreshes them.
 
 #include <QObject>
 

@@ -4,8 +4,10 @@
 #include "FileDrop.h"
 #include "ImageFile.h"
 #include "ImageFileMessages.h"
+#include "LongWork.h"
 #include "PictureFormats.h"
 #include "PreviewImage.h"
+#include "Prompts.h"
 #include "SetCheck.h"
 #include "Workbench.h"
 #include "ZerithApplication.h"
@@ -13,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -179,6 +182,12 @@ std::optional<QString> ChooseFile(QFileDialog& dialog, const QString& lastName) 
 } // namespace
 
 void PictureFiles::openPicture() {
+    // Long work on the old picture (a harvest) is stopped first; its results would no longer
+    // belong to the picture shown.
+    bench_.work().afterStopping([this] { choosePictureToOpen(); });
+}
+
+void PictureFiles::choosePictureToOpen() {
     const std::optional<QString> chosen = ChooseFile(*openDialog_, openedName_);
     if (!chosen)
         return;
@@ -213,10 +222,22 @@ void PictureFiles::saveFile(const QString& path) {
 // ---- drops ----------------------------------------------------------------------------------
 
 void PictureFiles::openDroppedFiles(const QStringList& paths) {
+    bench_.work().afterStopping([this, paths] { openDroppedFilesNow(paths); });
+}
+
+void PictureFiles::openDroppedFilesNow(const QStringList& paths) {
+    QStringList skipped;
     for (const QString& path : paths) {
         if (IsOpenablePictureName(path))
             loadFile(path); // an error ends the drop here
+        else
+            skipped << QDir::toNativeSeparators(path);
     }
+    if (skipped.isEmpty())
+        return;
+    prompts().message(&bench_.window(),
+                      tr("没有打开以下文件，因为文件名不是可以打开的图片格式（%1）：\n%2")
+                          .arg(OpenablePicturePatterns(), skipped.join(u'\n')));
 }
 
 void PictureFiles::openDroppedFilesToCheck(const QStringList& paths) {
@@ -227,6 +248,6 @@ bool PictureFiles::pastePicture() {
     const std::optional<QImage> picture = ClipboardPicture(*QGuiApplication::clipboard());
     if (!picture)
         return false;
-    bench_.preview().setPicture(*picture);
+    bench_.work().afterStopping([this, taken = *picture] { bench_.preview().setPicture(taken); });
     return true;
 }

@@ -27,8 +27,9 @@ public:
     // with the text for the error box.
     void saveFile(const QString& path);
     // The files of one drop, in the drop's order: names ending in the extension of a readable
-    // picture format (any case) are loaded, the last one wins, others are skipped; a failing
-    // file ends the drop there.
+    // picture format (any case) are loaded, the last one wins; a failing file ends the drop
+    // there. The others are named in one message, with the names that can be opened.
+    // Opening, dropping and pasting a picture first stop long work on the old one.
     void openDroppedFiles(const QStringList& paths);
     // With Ctrl held, the dropped files are pictures to check the deviation set against.
     void openDroppedFilesToCheck(const QStringList& paths);
@@ -37,6 +38,9 @@ public:
     bool pastePicture();
 
 private:
+    void choosePictureToOpen();
+    void openDroppedFilesNow(const QStringList& paths);
+
     Workbench& bench_;
     SetCheck& setCheck_;
     // The file dialogs live as long as the window; each opens with the name last chosen in it.

@@ -46,19 +46,24 @@ QString Patterns(const QStringList& extensions) {
 
 QStringList OpenDialogNameFilters() {
     const std::vector<const PictureFormat*> formats = ReadableFormats();
-    QStringList all;
-    for (const PictureFormat* format : formats)
-        all << format->extensions;
     QStringList filters;
     // BMP's filter reads as it always has; the dialog opens with it chosen.
     filters << QStringLiteral("BMP(*.bmp)");
-    filters << QCoreApplication::translate("PictureFormats", "所有图片(%1)").arg(Patterns(all));
+    filters << QCoreApplication::translate("PictureFormats", "所有图片(%1)")
+                   .arg(OpenablePicturePatterns());
     for (const PictureFormat* format : formats) {
         if (format->reader != QByteArrayView("bmp"))
             filters << QStringLiteral("%1(%2)").arg(QLatin1String(format->caption),
                                                     Patterns(format->extensions));
     }
     return filters;
+}
+
+QString OpenablePicturePatterns() {
+    QStringList all;
+    for (const PictureFormat* format : ReadableFormats())
+        all << format->extensions;
+    return Patterns(all);
 }
 
 QString DroppedNameExtension(const QString& path) {

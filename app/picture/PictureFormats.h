@@ -13,5 +13,8 @@ QStringList OpenDialogNameFilters();
 // name, in lower case; empty when that name has no ".". A "." in a folder name does not count.
 QString DroppedNameExtension(const QString& path);
 
+// The names the window opens, as patterns: "*.bmp *.png *.jpg ...".
+QString OpenablePicturePatterns();
+
 // True when the name ends in the extension of a format that the loader reads (any case).
 bool IsOpenablePictureName(const QString& path);

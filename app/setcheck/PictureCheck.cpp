@@ -2,6 +2,7 @@
 
 #include "DeviationSet.h"
 #include "ImageFile.h"
+#include "ImageFileMessages.h"
 #include "MatchPreview.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,8 @@ PictureCheckResult CheckPictureFile(const QString& path, const std::vector<std::
     try {
         source = imageio::ToRgb888(imageio::LoadImageFile(path));
     } catch (const imageio::ImageFileError& error) {
-        result.refusal = error.reason();
+        // In the window's language, as the open command says it.
+        result.refusal = ImageFileReason(error.problem());
         return result;
     } catch (const std::bad_alloc&) {
         result.refusal = QCoreApplication::translate("PictureCheck", "内存不足");
@@ -45,9 +47,7 @@ QImage PictureFileMatch(const QString& path, const std::vector<std::string>& tex
     try {
         picture = imageio::LoadImageFile(path);
     } catch (const imageio::ImageFileError& error) {
-        throw std::runtime_error(QCoreApplication::translate("PictureCheck", "打开图片失败：%1")
-                                     .arg(error.message())
-                                     .toStdString());
+        throw std::runtime_error(OpenFailedText(error).toStdString());
     }
     return MatchPreview(picture, texts, texts, target).image;
 }

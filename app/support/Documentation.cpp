@@ -25,5 +25,9 @@ QUrl DocumentationUrl(const QString& link) {
     const QUrl url(link);
     if (!url.scheme().isEmpty())
         return url;
-    return QUrl::fromLocalFile(QDir(DocumentationDirectory()).filePath(link));
+    QString folder = DocumentationDirectory();
+    // Without the pages, the place they belong: the one the user is told about.
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/docs");
+    return QUrl::fromLocalFile(QDir(folder).filePath(link));
 }

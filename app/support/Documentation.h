@@ -7,5 +7,6 @@
 // The folder that holds the pages; empty when none is found.
 QString DocumentationDirectory();
 
-// A link of the about box ("guide.html") as a file URL into that folder; full URLs pass through.
+// A link of the about box ("guide.html") as a file URL into that folder (into docs/ beside the
+// program when there is none); full URLs pass through.
 QUrl DocumentationUrl(const QString& link);

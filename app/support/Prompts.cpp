@@ -9,10 +9,12 @@ void Prompts::message(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, ApplicationTitle(), text);
 }
 
-bool Prompts::ask(QWidget* parent, const QString& question) {
+bool Prompts::ask(QWidget* parent, const QString& question, DefaultAnswer preset) {
     return QMessageBox::question(parent, QCoreApplication::translate("Prompts", "提示"), question,
                                  QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+                                 preset == DefaultAnswer::Yes
+                                     ? QMessageBox::Yes
+                                     : QMessageBox::No) == QMessageBox::Yes;
 }
 
 void Prompts::error(QWidget* parent, const QString& text) {

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AboutBox</name>
+    <message>
+        <source>找不到说明文档：
+%1</source>
+        <translation>The documentation page was not found:
+%1</translation>
+    </message>
+    <message>
+        <source>无法打开说明文档：没有可以打开它的浏览器。请用浏览器打开这个文件：
+%1</source>
+        <translation>The documentation page could not be opened: there is no browser to show it. Open this file in a browser:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>BackgroundSeparation</name>
     <message>
         <source>排除背景</source>
@@ -95,6 +110,18 @@ to %2</translation>
         <source>已经复制到剪贴板，可以直接粘贴到代码使用！</source>
         <translation>Copied to the clipboard, ready to paste into your script!</translation>
     </message>
+    <message>
+        <source>请至少添加一个颜色到颜色列表！</source>
+        <translation>Add at least one colour to the colour list first!</translation>
+    </message>
+    <message>
+        <source>正在计算偏色，请稍候…</source>
+        <translation>Computing the deviation, please wait…</translation>
+    </message>
+    <message>
+        <source>正在计算多段偏色，请稍候…</source>
+        <translation>Computing the deviations by segment, please wait…</translation>
+    </message>
 </context>
 <context>
     <name>DeviationList</name>
@@ -143,6 +170,17 @@ to %2</translation>
     </message>
 </context>
 <context>
+    <name>GlobalHotkeys</name>
+    <message>
+        <source>热键 %1 已被另一个程序占用（可能是已经打开的另一个偏色计算器），在这个窗口中不能使用。其他功能不受影响。</source>
+        <translation>Another program (perhaps a calculator already open) holds %1: these hotkeys do not work in this window. Everything else works as usual.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation> and </translation>
+    </message>
+</context>
+<context>
     <name>Harvest</name>
     <message>
         <source>确定要添加图片所有颜色到列表吗，如果图片比较大添加会很慢，请耐心等待[建议截取小图片]?</source>
@@ -178,10 +216,6 @@ to %2</translation>
     <message>
         <source>正在添加颜色，请稍候…</source>
         <translation>Adding colours, please wait…</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -296,6 +330,13 @@ to %2</translation>
     <message>
         <source>“%1”不是有效的颜色（应为六位十六进制数，如 1E90FF、#1E90FF 或 0x1E90FF），没有添加任何颜色。</source>
         <translation>“%1” is not a valid colour (six hex digits are expected, as in 1E90FF, #1E90FF or 0x1E90FF); no colour was added.</translation>
+    </message>
+</context>
+<context>
+    <name>LongWork</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -661,10 +702,6 @@ Points: %2</translation>
         <source>内存不足</source>
         <translation>Not enough memory</translation>
     </message>
-    <message>
-        <source>打开图片失败：%1</source>
-        <translation>Opening the picture failed: %1</translation>
-    </message>
 </context>
 <context>
     <name>PictureCheckWindow</name>
@@ -734,6 +771,12 @@ Points: %2</translation>
     <message>
         <source>PNG图片(*.png)</source>
         <translation>PNG picture (*.png)</translation>
+    </message>
+    <message>
+        <source>没有打开以下文件，因为文件名不是可以打开的图片格式（%1）：
+%2</source>
+        <translation>These files were not opened: their names are not those of a picture format that can be opened (%1):
+%2</translation>
     </message>
 </context>
 <context>

@@ -15,5 +15,9 @@ public:
     AboutBox(QWidget& window, QPlainTextEdit& memo, std::initializer_list<QLabel*> links);
 
     // `link` is the address of the clicked link: a page of the documentation shipped with us.
+    // A page that is missing or that no browser opens is named in a message.
     void openLink(const QString& link);
+
+private:
+    QWidget& window_;
 };

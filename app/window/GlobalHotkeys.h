@@ -1,10 +1,13 @@
 #pragma once
 // The two desktop-wide hotkeys: Ctrl+Q captures the screen, Alt+1 adds the colour under the
-// pointer. Nothing tells the user when a combination is unavailable: another copy or another
-// program holds it, and this copy works on without it.
+// pointer. When another copy of the program (or another program) holds a combination, this copy
+// works on without it and says so once its window is up. A desktop without hotkeys at all
+// (offscreen, an unsupported windowing system) is not worth a message.
 
 #include <cstdint>
 #include <functional>
+
+class QWidget;
 
 namespace platform {
 class Platform;
@@ -16,8 +19,9 @@ public:
         std::function<void()> capture;
         std::function<void()> addProbedColour;
     };
-    // `arrived` gets every hotkey press; dispatch() then runs its command.
-    GlobalHotkeys(platform::Platform& desktop, Commands commands);
+    // `arrived` gets every hotkey press; dispatch() then runs its command. The message about
+    // combinations held elsewhere belongs to `window`.
+    GlobalHotkeys(platform::Platform& desktop, QWidget& window, Commands commands);
 
     void registerKeys(std::function<void(std::uint32_t, std::uint32_t)> arrived);
     void unregisterKeys();
@@ -25,5 +29,6 @@ public:
 
 private:
     platform::Platform& desktop_;
+    QWidget& window_;
     Commands commands_;
 };

@@ -3,10 +3,15 @@
 // (frmMain.ui), the shared state the parts work on (this Workbench), the window's keys,
 // its global hotkeys and its fit to small screens.
 //
-// The workbench is what the parts share: the preview's picture, the two lists' models and the
-// target rectangle, plus the desktop and the window as the parent of boxes and dialogs. A part
+// The workbench is what the parts share: the preview's picture, the two lists' models, the
+// target rectangle and the long work running, plus the desktop and the window as the parent of
+// boxes and dialogs. A part
 // reaches shared state only through it, and other parts only through explicit references to
 // them, never through the window's class.
+
+#include "LongWork.h"
+
+#include <memory>
 
 class ColourListModel;
 class DeviationListModel;
@@ -23,7 +28,7 @@ public:
     Workbench(QWidget& window, platform::Platform& desktop, PreviewImage& preview,
               ColourListModel& colours, DeviationListModel& deviations, MatchTarget& target)
         : window_(window), desktop_(desktop), preview_(preview), colours_(colours),
-          deviations_(deviations), target_(target) {}
+          deviations_(deviations), target_(target), work_(std::make_unique<LongWork>(window)) {}
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
@@ -36,6 +41,8 @@ public:
     DeviationListModel& deviations() const { return deviations_; }
     // Where the checked set should match: the last region selected on the preview.
     MatchTarget& target() const { return target_; }
+    // The long work running, if any (a harvest, a deviation computation): one at a time.
+    LongWork& work() const { return *work_; }
 
 private:
     QWidget& window_;
@@ -44,4 +51,5 @@ private:
     ColourListModel& colours_;
     DeviationListModel& deviations_;
     MatchTarget& target_;
+    std::unique_ptr<LongWork> work_;
 };

@@ -110,7 +110,8 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     p.pattern = new PatternCommands(bench, *p.previewTools, *p.deviationList);
     tmr1 = p.probe->timer();
     hotkeys_ = std::make_unique<GlobalHotkeys>(
-        platform, GlobalHotkeys::Commands{[this] { btn1Click(); }, [this] { AddProbedColor(); }});
+        platform, *this,
+        GlobalHotkeys::Commands{[this] { btn1Click(); }, [this] { AddProbedColor(); }});
 
     FormCreate();
     tmr1->start();

@@ -16,11 +16,12 @@ void RecordingPrompts::message(QWidget* /*parent*/, const QString& text) {
     shown << QStringLiteral("message: ") + text;
 }
 
-bool RecordingPrompts::ask(QWidget* /*parent*/, const QString& question) {
+bool RecordingPrompts::ask(QWidget* /*parent*/, const QString& question, DefaultAnswer preset) {
     questions << question;
+    defaults.push_back(preset);
     shown << QStringLiteral("ask: ") + question;
     if (answers.empty())
-        return false;
+        return preset == DefaultAnswer::Yes;
     const bool answer = answers.front();
     answers.pop_front();
     return answer;

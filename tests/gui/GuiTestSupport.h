@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <deque>
+#include <vector>
 
 class TFormMain;
 
@@ -26,7 +27,8 @@ public:
     RecordingPrompts& operator=(const RecordingPrompts&) = delete;
 
     void message(QWidget* parent, const QString& text) override;
-    bool ask(QWidget* parent, const QString& question) override;
+    bool ask(QWidget* parent, const QString& question,
+             DefaultAnswer preset = DefaultAnswer::No) override;
     void error(QWidget* parent, const QString& text) override;
 
     // Every box in order, as "message: ...", "ask: ...", "error: ...".
@@ -34,8 +36,10 @@ public:
     QStringList messages;
     QStringList questions;
     QStringList errors;
-    // Answers for the next questions; when it runs out the answer is No (the default button).
+    // Answers for the next questions; when it runs out, the default button's answer (as Enter
+    // gives), which each question's default is recorded in.
     std::deque<bool> answers;
+    std::vector<DefaultAnswer> defaults;
 };
 
 // Puts a window on screen, makes it the active one and waits until it is.

@@ -431,25 +431,36 @@ private slots:
 
     void drops_data() {
         QTest::addColumn<QStringList>("dropped");
-        QTest::addColumn<QString>("expected"); // the file the preview shows, empty: unchanged
+        QTest::addColumn<QString>("expected");    // the file the preview shows, empty: unchanged
+        QTest::addColumn<QStringList>("skipped"); // named in the message, in the drop's order
         QTest::newRow("a.bmp b.txt c.bmp: the last BMP wins")
-            << QStringList{"a.bmp", "b.txt", "c.bmp"} << "c.bmp";
-        QTest::newRow("a BMP before other files") << QStringList{"a.bmp", "b.txt"} << "a.bmp";
-        QTest::newRow("upper-case extension") << QStringList{"PHOTO.BMP"} << "PHOTO.BMP";
-        QTest::newRow("mixed-case extension") << QStringList{"Photo.Bmp"} << "Photo.Bmp";
-        QTest::newRow("a dot in the folder name only") << QStringList{"my.pics/photo"} << QString();
-        QTest::newRow("a PNG after a BMP wins") << QStringList{"a.bmp", "d.png"} << "d.png";
-        QTest::newRow("a BMP after a PNG wins") << QStringList{"d.png", "a.bmp"} << "a.bmp";
-        QTest::newRow("JPEG, any case") << QStringList{"b.txt", "e.JPG"} << "e.JPG";
-        QTest::newRow("JPEG with the long extension") << QStringList{"e.jpeg"} << "e.jpeg";
-        QTest::newRow("GIF") << QStringList{"f.gif", "noext"} << "f.gif";
-        QTest::newRow("no picture at all") << QStringList{"b.txt", "noext"} << QString();
-        QTest::newRow("nothing") << QStringList{} << QString();
+            << QStringList{"a.bmp", "b.txt", "c.bmp"} << "c.bmp" << QStringList{"b.txt"};
+        QTest::newRow("a BMP before other files")
+            << QStringList{"a.bmp", "b.txt"} << "a.bmp" << QStringList{"b.txt"};
+        QTest::newRow("upper-case extension")
+            << QStringList{"PHOTO.BMP"} << "PHOTO.BMP" << QStringList{};
+        QTest::newRow("mixed-case extension")
+            << QStringList{"Photo.Bmp"} << "Photo.Bmp" << QStringList{};
+        QTest::newRow("a dot in the folder name only")
+            << QStringList{"my.pics/photo"} << QString() << QStringList{"my.pics/photo"};
+        QTest::newRow("a PNG after a BMP wins")
+            << QStringList{"a.bmp", "d.png"} << "d.png" << QStringList{};
+        QTest::newRow("a BMP after a PNG wins")
+            << QStringList{"d.png", "a.bmp"} << "a.bmp" << QStringList{};
+        QTest::newRow("JPEG, any case")
+            << QStringList{"b.txt", "e.JPG"} << "e.JPG" << QStringList{"b.txt"};
+        QTest::newRow("JPEG with the long extension")
+            << QStringList{"e.jpeg"} << "e.jpeg" << QStringList{};
+        QTest::newRow("GIF") << QStringList{"f.gif", "noext"} << "f.gif" << QStringList{"noext"};
+        QTest::newRow("no picture at all")
+            << QStringList{"b.txt", "noext"} << QString() << QStringList{"b.txt", "noext"};
+        QTest::newRow("nothing") << QStringList{} << QString() << QStringList{};
     }
 
     void drops() {
         QFETCH(QStringList, dropped);
         QFETCH(QString, expected);
+        QFETCH(QStringList, skipped);
         // Every file holds a loadable picture of its own colour, whatever its name says.
         QDir(dir.path()).mkpath(QStringLiteral("my.pics"));
         QStringList paths;
@@ -474,8 +485,24 @@ private slots:
             paths << path(name);
         }
         drop(paths);
-        QCOMPARE(boxes->shown, QStringList());
         QVERIFY(shown() == (expected.isEmpty() ? before : content.at(expected)));
+        // A file that is not opened is not passed over in silence: one message names each,
+        // whole, one a line, after the names the window opens.
+        if (skipped.isEmpty()) {
+            QCOMPARE(boxes->shown, QStringList());
+            return;
+        }
+        QCOMPARE(boxes->messages.size(), 1);
+        QCOMPARE(boxes->shown.size(), 1);
+        QStringList lines = boxes->messages[0].split(u'\n');
+        const QString why = lines.takeFirst();
+        QVERIFY2(why.startsWith(QStringLiteral("没有打开以下文件")), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("*.bmp")) && why.contains(QStringLiteral("*.png")),
+                 qPrintable(why));
+        QStringList named;
+        for (const QString& name : skipped)
+            named << QDir::toNativeSeparators(path(name));
+        QCOMPARE(lines, named);
     }
 
     void aFailingFileEndsTheDrop() {

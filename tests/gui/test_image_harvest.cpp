@@ -8,9 +8,12 @@
 #include "ImageCommands.h"
 #include "frmMain.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <memory>
@@ -222,6 +225,46 @@ private slots:
         QCOMPARE(boxes->questions, QStringList{RegionQuestion});
         QCOMPARE(listed(), Texts{});
         QVERIFY(!window->parts().harvest->selection().isOn());
+    }
+
+    // The real question box, answered with Enter as a user does: the region's question expects
+    // 是 (the user has just chosen the region), the whole picture's keeps 否 as its default.
+    void enterAnswersTheQuestionWithItsDefault_data() {
+        QTest::addColumn<bool>("region");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("added");
+        QTest::newRow("a region: 是") << true << RegionQuestion << 4;
+        QTest::newRow("the whole picture: 否") << false << WholeImageQuestion << 0;
+    }
+
+    void enterAnswersTheQuestionWithItsDefault() {
+        QFETCH(bool, region);
+        QFETCH(QString, question);
+        QFETCH(int, added);
+        setPrompts(nullptr);
+        const auto recordAgain = qScopeGuard([this] { setPrompts(boxes.get()); });
+        QString asked;
+        QTimer enter;
+        connect(&enter, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        enter.start(10);
+        window->imgpreview->setPicture(numbered());
+        if (region) {
+            window->btn12Click();
+            click({1, 1});
+            moveTo({2, 2});
+            click({2, 2});
+        } else {
+            window->btn10Click();
+        }
+        enter.stop();
+        QCOMPARE(asked, question);
+        QCOMPARE(listed().size(), static_cast<std::size_t>(added));
     }
 
     void enteringAndLeavingShowsInCaptionAndCursor() {

@@ -76,7 +76,7 @@ private slots:
 
     void singleDeviation();
     void twiceGivesTwoRowsAndExportKeepsBoth();
-    void emptyColourListDoesNothing();
+    void anEmptyColourListIsSaidAndChangesNothing();
     void multiSegment_data();
     void multiSegment();
     void intervalThatIsNotANumber_data();
@@ -114,14 +114,19 @@ void DeviationCommandsTest::twiceGivesTwoRowsAndExportKeepsBoth() {
              QStringList{QStringLiteral("已经复制到剪贴板，可以直接粘贴到代码使用！")});
 }
 
-void DeviationCommandsTest::emptyColourListDoesNothing() {
-    form->edtps->setText(QStringLiteral("kept"));
+void DeviationCommandsTest::anEmptyColourListIsSaidAndChangesNothing() {
+    // An old result stays in the field and the list: the message tells why nothing came.
+    add({"102030"});
     form->btn11Click();
-    form->btn9Click();
-    QCOMPARE(form->edtps->text(), QStringLiteral("kept"));
-    QCOMPARE(Deviations(*form), QStringList());
+    form->btn5Click();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(form->btn11, Qt::LeftButton);
+    QTest::mouseClick(form->btn9, Qt::LeftButton);
+    QCOMPARE(form->edtps->text(), QStringLiteral("102030-000000"));
+    QCOMPARE(Deviations(*form), QStringList{"102030-000000"});
     QCOMPARE(Clipboard(), QStringLiteral("before"));
-    QVERIFY(boxes->shown.isEmpty());
+    const QString message = QStringLiteral("message: 请至少添加一个颜色到颜色列表！");
+    QCOMPARE(boxes->shown, (QStringList{message, message}));
 }
 
 void DeviationCommandsTest::multiSegment_data() {

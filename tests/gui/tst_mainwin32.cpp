@@ -130,8 +130,14 @@ private slots:
         QVERIFY(other.waitForReadyRead(20000));
         QCOMPARE(other.readLine().trimmed(), QByteArray("held 1 1"));
 
+        RecordingPrompts boxes;
         QVERIFY(makeWindow());
         recordHotkeys();
+        // This copy says that it cannot have them.
+        QTRY_COMPARE(boxes.messages.size(), 1);
+        QVERIFY2(
+            boxes.messages[0].startsWith(QStringLiteral("热键 Ctrl+Q、Alt+1 已被另一个程序占用")),
+            qPrintable(boxes.messages[0]));
         form->edtrgb->setText(QStringLiteral("FF0000"));
         pressCombination(ModAlt, Vk1);
         pressCombination(ModControl, VkQ);

@@ -2,11 +2,15 @@
 // probe timer runs.
 
 #include "ColourListModel.h"
+#include "Documentation.h"
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
 #include "frmMain.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -28,7 +32,8 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void hotkeysHeldForTheWindowsLife();
-    void hotkeysHeldElsewhereAreSilentlyMissing();
+    void hotkeysHeldElsewhereAreNamedOnceTheWindowShows_data();
+    void hotkeysHeldElsewhereAreNamedOnceTheWindowShows();
     void hotkeysUnsupported();
     void otherCombinationsDoNothing();
     void arrowKeysNudgeThePointerAndStillReachTheControl_data();
@@ -38,6 +43,8 @@ private slots:
     void otherKeysLeaveThePointer();
     void probeTimerFollowsShowAndHide();
     void probeTimerWhenAnotherOwnWindowTakesFocus();
+    void aDocumentationLinkThatCannotBeOpenedSaysWhereThePageIs_data();
+    void aDocumentationLinkThatCannotBeOpenedSaysWhereThePageIs();
 };
 
 void MainWindowTest::hotkeysHeldForTheWindowsLife() {
@@ -52,26 +59,52 @@ void MainWindowTest::hotkeysHeldForTheWindowsLife() {
     QVERIFY(!desktop.press(ModAlt, Vk1));
 }
 
-void MainWindowTest::hotkeysHeldElsewhereAreSilentlyMissing() {
+void MainWindowTest::hotkeysHeldElsewhereAreNamedOnceTheWindowShows_data() {
+    using Held = std::vector<platform::FakePlatform::Registration>;
+    QTest::addColumn<Held>("held");
+    QTest::addColumn<QString>("named"); // empty: no message
+    QTest::newRow("both") << Held{{ModControl, VkQ}, {ModAlt, Vk1}} << "Ctrl+Q、Alt+1";
+    QTest::newRow("Ctrl+Q") << Held{{ModControl, VkQ}} << "Ctrl+Q";
+    QTest::newRow("Alt+1") << Held{{ModAlt, Vk1}} << "Alt+1";
+    QTest::newRow("none") << Held{} << QString();
+}
+
+void MainWindowTest::hotkeysHeldElsewhereAreNamedOnceTheWindowShows() {
+    using Held = std::vector<platform::FakePlatform::Registration>;
+    QFETCH(Held, held);
+    QFETCH(QString, named);
     RecordingPrompts boxes;
     platform::FakePlatform desktop;
-    desktop.heldElsewhere = {{ModControl, VkQ}, {ModAlt, Vk1}};
+    desktop.heldElsewhere = held;
     TFormMain form(desktop);
-    QVERIFY(desktop.registered.empty());
+    QCOMPARE(desktop.registered.size(), 2 - held.size());
+    QVERIFY(boxes.shown.isEmpty()); // not before the window is there
+    QVERIFY(ShowActive(form));
+    QCoreApplication::processEvents();
+    if (named.isEmpty()) {
+        QVERIFY(boxes.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(boxes.shown.size(), 1);
+    QVERIFY2(
+        boxes.messages.value(0).startsWith(QStringLiteral("热键 %1 已被另一个程序占用").arg(named)),
+        qPrintable(boxes.messages.value(0)));
+    // The window itself works on without them.
     form.edtrgb->setText(QStringLiteral("FF0000"));
-    QVERIFY(!desktop.press(ModAlt, Vk1));
-    QCOMPARE(form.colourList().rowCount(), 0);
-    form.AddProbedColor(); // the window itself works on
+    form.AddProbedColor();
     QCOMPARE(form.colourList().rowCount(), 1);
-    QVERIFY(boxes.shown.isEmpty());
 }
 
 void MainWindowTest::hotkeysUnsupported() {
+    RecordingPrompts boxes;
     platform::FakePlatform desktop;
     desktop.supportHotkeys = false;
     TFormMain form(desktop);
     QVERIFY(ShowActive(form));
+    QCoreApplication::processEvents();
     QVERIFY(desktop.registered.empty());
+    // No other program holds them: a desktop without hotkeys is nothing to tell.
+    QVERIFY(boxes.shown.isEmpty());
 }
 
 void MainWindowTest::otherCombinationsDoNothing() {
@@ -202,6 +235,33 @@ void MainWindowTest::probeTimerWhenAnotherOwnWindowTakesFocus() {
     QVERIFY(form.isMinimized());
     QVERIFY(ShowActive(other));
     QVERIFY(!form.tmr1->isActive());
+}
+
+void MainWindowTest::aDocumentationLinkThatCannotBeOpenedSaysWhereThePageIs_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("said"); // the message's first line; the page's path follows
+    // The offscreen desktop has no browser: a page that is there cannot be shown either.
+    QTest::newRow("no browser")
+        << "guide.html"
+        << "无法打开说明文档：没有可以打开它的浏览器。请用浏览器打开这个文件：";
+    QTest::newRow("a page that is missing") << "missing.html"
+                                            << "找不到说明文档：";
+}
+
+void MainWindowTest::aDocumentationLinkThatCannotBeOpenedSaysWhereThePageIs() {
+    QFETCH(QString, link);
+    QFETCH(QString, said);
+    RecordingPrompts boxes;
+    platform::FakePlatform desktop;
+    TFormMain form(desktop);
+    QVERIFY(ShowActive(form));
+    if (link != QLatin1String("guide.html"))
+        form.lnklbl1->setText(QStringLiteral("<a href=\"%1\">?</a>").arg(link));
+    form.lnklbl1->setFocus();
+    QTest::keyClick(form.lnklbl1, Qt::Key_Return);
+    const QString page = QDir::toNativeSeparators(DocumentationUrl(link).toLocalFile());
+    QCOMPARE(QFileInfo::exists(page), link == QLatin1String("guide.html"));
+    QCOMPARE(boxes.shown, QStringList{QStringLiteral("message: ") + said + u'\n' + page});
 }
 
 ZERITH_GUI_TEST_MAIN(MainWindowTest)

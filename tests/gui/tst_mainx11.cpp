@@ -144,11 +144,16 @@ void MainX11Test::secondProgramHoldingTheCombinations() {
     QVERIFY(other.waitForReadyRead(10000));
     QCOMPARE(other.readLine().trimmed(), QByteArray("held 1 1"));
 
+    RecordingPrompts boxes;
     desktop = platform::CreatePlatform();
     form = std::make_unique<TFormMain>(*desktop);
     QVERIFY(ShowActive(*form));
     form->tmr1->stop();
     recordHotkeys();
+    // This copy says that it cannot have them.
+    QTRY_COMPARE(boxes.messages.size(), 1);
+    QVERIFY2(boxes.messages[0].startsWith(QStringLiteral("热键 Ctrl+Q、Alt+1 已被另一个程序占用")),
+             qPrintable(boxes.messages[0]));
     form->edtrgb->setText(QStringLiteral("FF0000"));
 
     QVERIFY(Key(QStringLiteral("alt+1")));

@@ -9,6 +9,7 @@
 #include "SetCheck.h"
 #include "frmMain.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -118,6 +120,53 @@ private slots:
                  qPrintable(rows[1]));
         QCOMPARE(rows[2], QStringLiteral("ten.bmp | 10 | 14 | 24 | 12×2"));
         QCOMPARE(boxes->shown, QStringList());
+    }
+
+    // The reasons in the window's language, as the open command gives them.
+    void aRefusedFileSaysWhyInTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // empty: no such file
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not there") << "gone.png" << QByteArray() << "找不到该文件或它所在的文件夹";
+        QTest::newRow("empty") << "empty.png" << QByteArray("") << "文件是空的";
+        QTest::newRow("not a picture")
+            << "notes.png" << QByteArray("just some text, not a picture at all")
+            << "不是可以识别的图片文件";
+    }
+
+    void aRefusedFileSaysWhyInTheWindowsLanguage() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        setSet({"FF0000-000000"});
+        const QString path = dir.filePath(name);
+        if (!content.isNull()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        form->parts().setCheck->checkPictures({path});
+        PictureCheckWindow* window = checkWindow();
+        QVERIFY(window);
+        QCOMPARE(table(*window), QStringList{name + QStringLiteral(" |  |  | ") + reason});
+    }
+
+    void aPictureGoneSinceItWasCheckedSaysSoWhenItsMatchIsAskedFor() {
+        setSet({"FF0000-000000"});
+        const QString path = file(QStringLiteral("moved.png"), WithReds(3));
+        form->parts().setCheck->checkPictures({path});
+        PictureCheckWindow* window = checkWindow();
+        QVERIFY(window);
+        table(*window);
+        QVERIFY(QFile::remove(path));
+        QString error;
+        try {
+            window->showMatchOfRow(0);
+        } catch (const std::runtime_error& failed) {
+            error = QString::fromUtf8(failed.what());
+        }
+        QCOMPARE(error, QStringLiteral("打开图片失败：%1\n找不到该文件或它所在的文件夹")
+                            .arg(QDir::toNativeSeparators(path)));
     }
 
     void columnsSortByValue() {

@@ -397,15 +397,16 @@ private slots:
         QCOMPARE(total(), QStringLiteral("目标内：4\n误匹配：3"));
     }
 
-    void aNewPictureClearsTheTargetAndTheNextRefreshIsBlackAndWhite() {
+    void aNewPictureClearsTheTargetAndIsCountedAtOnce() {
         paste(QStringLiteral("808080-000000"));
         selectRegion({2, 1}, {5, 1}, false);
+        QCOMPARE(hitColumns(), QStringList{"808080-000000 4 3"});
         form->imgpreview->setPicture(Filled(3, 1, qRgb(0x80, 0x80, 0x80)));
         QVERIFY(!form->target().isSet());
-        // Like any new picture, it shows in the binarization preview at the next refresh.
-        QCOMPARE(Pattern(form->img2->picture()), (QStringList{"BBBBBR", "RRWWWW"}));
-        form->btn8Click();
+        // No figure of the old picture stays: the match image, the row's count and the total
+        // are the new picture's, without a target.
         QCOMPARE(Pattern(form->img2->picture()), QStringList{"WWW"});
+        QCOMPARE(hitColumns(), QStringList{"808080-000000 3"});
         QCOMPARE(total(), QStringLiteral("命中：3"));
     }
 };
