@@ -268,7 +268,19 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"99999999999999999999", std::nullopt}, NumberCase{"", std::nullopt},
                     NumberCase{"-", std::nullopt}, NumberCase{"+-1", std::nullopt},
                     NumberCase{" 1", std::nullopt}, NumberCase{"1 ", std::nullopt},
-                    NumberCase{"1.5", std::nullopt}, NumberCase{"0x10", std::nullopt}));
+                    NumberCase{"1.5", std::nullopt}, NumberCase{"0x10", std::nullopt},
+                    // Nothing is read in part: no character is dropped, no sign lost.
+                    NumberCase{"-5", -5}, NumberCase{"1e9", std::nullopt},
+                    NumberCase{"1,000", std::nullopt}, NumberCase{"30\n", std::nullopt},
+                    NumberCase{"\xEF\xBC\x95", std::nullopt}, // full-width 5
+                    NumberCase{"\xE2\x88\x92"
+                               "5",
+                               std::nullopt},              // minus sign U+2212
+                    NumberCase{"3\xD9\xA3", std::nullopt}, // Arabic-Indic 3 after a 3
+                    NumberCase{std::string("3\0"
+                                           "0",
+                                           3),
+                               std::nullopt}));
 
 TEST(ToleranceRanges, RaiseLowerBoundsToZeroAndNeverWrap) {
     const ChannelRanges around = ToleranceRanges(0x10, 0x80, 0xFF, 0x20, 0, 80);
