@@ -4,6 +4,7 @@
 #include "HexDigits.h"
 #include "colour.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -123,6 +124,52 @@ std::string CalcMultiSegmentPs(std::span<const std::string> texts, const Interva
     }
     closeGroup();
     return JoinDeviationSet(groupTexts);
+}
+
+std::optional<std::vector<std::string>> SegmentDeviations(std::span<const std::uint32_t> rgbColours,
+                                                          std::int32_t interval,
+                                                          const WorkProgress& progress) {
+    std::vector<std::string> groups;
+    const std::size_t count = rgbColours.size();
+    if (count == 0) {
+        return groups;
+    }
+    auto channels = [](std::uint32_t rgb, std::int32_t& r, std::int32_t& g, std::int32_t& b) {
+        r = static_cast<std::int32_t>(rgb >> 16 & 0xFF);
+        g = static_cast<std::int32_t>(rgb >> 8 & 0xFF);
+        b = static_cast<std::int32_t>(rgb & 0xFF);
+    };
+    std::int32_t r = 0, g = 0, b = 0;
+    channels(rgbColours[0], r, g, b);
+    ChannelSpan red{r, r}, green{g, g}, blue{b, b};
+    double luminance = Luminance(r, g, b);
+    // In pieces, so that the caller hears of the progress and can cancel between them; a
+    // piece is some tenths of a millisecond of work.
+    constexpr std::size_t Piece = std::size_t{1} << 16;
+    for (std::size_t first = 1; first < count; first += Piece) {
+        if (progress && !progress(static_cast<double>(first) / static_cast<double>(count))) {
+            return std::nullopt;
+        }
+        const std::size_t last = std::min(count, first + Piece);
+        for (std::size_t i = first; i < last; ++i) {
+            channels(rgbColours[i], r, g, b);
+            const double next = Luminance(r, g, b);
+            // The same comparison as CalcMultiSegmentPs: the stored luminances, compared exactly.
+            if (LuminanceStepExceeds(luminance, next, interval)) {
+                groups.push_back(deviationText(red, green, blue));
+                red = {r, r};
+                green = {g, g};
+                blue = {b, b};
+            } else {
+                red.include(r);
+                green.include(g);
+                blue.include(b);
+            }
+            luminance = next;
+        }
+    }
+    groups.push_back(deviationText(red, green, blue));
+    return groups;
 }
 
 } // namespace colour

@@ -3,6 +3,8 @@
 #include "colour.h"
 
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace colour {
@@ -14,34 +16,75 @@ int GrayCompare(std::string_view text1, std::string_view text2, int direction) {
                           : TruncatedLuminanceDifference(l2, l1);
 }
 
-std::vector<std::size_t> LuminanceOrder(std::span<const std::string> texts, int direction) {
-    // Keyed on the exact luminance rather than on GrayCompare: its truncated difference makes
-    // "equal" intransitive, which no sort can rely on. The luminance is the weighted sum
-    // 299 R + 587 G + 114 B divided by 1000, so the integer sum orders exactly as the luminance
-    // does and lies in 0..255000: a counting sort puts a million colours in order in one pass,
-    // and keeps equal keys in their given order in either direction.
-    constexpr std::size_t KeyCount = 255 * 1000 + 1;
-    std::vector<std::uint32_t> keys(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::int32_t r = 0, g = 0, b = 0;
-        HexToRGB(texts[i], r, g, b);
-        const std::uint32_t weighted = 299u * static_cast<std::uint32_t>(r) +
-                                       587u * static_cast<std::uint32_t>(g) +
-                                       114u * static_cast<std::uint32_t>(b);
-        keys[i] = direction == 0 ? weighted : static_cast<std::uint32_t>(KeyCount - 1) - weighted;
-    }
-    std::vector<std::size_t> start(KeyCount + 1, 0);
-    for (std::uint32_t key : keys) {
-        ++start[key + 1];
+namespace {
+
+// Keyed on the exact luminance rather than on GrayCompare: its truncated difference makes
+// "equal" intransitive, which no sort can rely on. The luminance is the weighted sum
+// 299 R + 587 G + 114 B divided by 1000, so the integer sum orders exactly as the luminance
+// does and lies in 0..255000: a counting sort puts a million colours in order in one pass, and
+// keeps equal keys in their given order in either direction.
+constexpr std::size_t KeyCount = 255 * 1000 + 1;
+
+std::uint32_t SortKey(std::uint32_t r, std::uint32_t g, std::uint32_t b, int direction) {
+    const std::uint32_t weighted = 299u * r + 587u * g + 114u * b;
+    return direction == 0 ? weighted : static_cast<std::uint32_t>(KeyCount - 1) - weighted;
+}
+
+// The stable order of items by their keys (each < KeyCount), keyed on demand.
+template <typename Index, typename KeyOf>
+std::vector<Index> CountingOrder(std::size_t count, KeyOf keyOf) {
+    std::vector<std::uint32_t> keys(count);
+    std::vector<Index> start(KeyCount + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i] = keyOf(i);
+        ++start[keys[i] + 1];
     }
     for (std::size_t k = 1; k <= KeyCount; ++k) {
         start[k] += start[k - 1];
     }
-    std::vector<std::size_t> order(texts.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        order[start[keys[i]]++] = i;
+    std::vector<Index> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        order[start[keys[i]]++] = static_cast<Index>(i);
     }
     return order;
+}
+
+} // namespace
+
+std::vector<std::size_t> LuminanceOrder(std::span<const std::string> texts, int direction) {
+    return CountingOrder<std::size_t>(texts.size(), [&](std::size_t i) {
+        std::int32_t r = 0, g = 0, b = 0;
+        HexToRGB(texts[i], r, g, b);
+        return SortKey(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(g),
+                       static_cast<std::uint32_t>(b), direction);
+    });
+}
+
+std::vector<std::uint32_t> LuminanceOrder(std::span<const std::uint32_t> rgbColours,
+                                          int direction) {
+    if (rgbColours.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("too many colours");
+    }
+    return CountingOrder<std::uint32_t>(rgbColours.size(), [&](std::size_t i) {
+        const std::uint32_t rgb = rgbColours[i];
+        return SortKey(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, direction);
+    });
+}
+
+void SortByLuminance(std::vector<std::uint32_t>& rgbColours, int direction) {
+    // The colours themselves go to their places: no order of indexes in between.
+    std::vector<std::size_t> start(KeyCount + 1, 0);
+    for (std::uint32_t rgb : rgbColours) {
+        ++start[SortKey(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, direction) + 1];
+    }
+    for (std::size_t k = 1; k <= KeyCount; ++k) {
+        start[k] += start[k - 1];
+    }
+    std::vector<std::uint32_t> sorted(rgbColours.size());
+    for (std::uint32_t rgb : rgbColours) {
+        sorted[start[SortKey(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, direction)]++] = rgb;
+    }
+    rgbColours = std::move(sorted);
 }
 
 void SortByLuminance(std::vector<std::string>& texts, int direction) {
