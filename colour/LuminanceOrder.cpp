@@ -2,6 +2,7 @@
 
 #include "colour.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -60,31 +61,66 @@ std::vector<std::size_t> LuminanceOrder(std::span<const std::string> texts, int 
     });
 }
 
+namespace {
+
+std::uint32_t SortKey(std::uint32_t rgb, int direction) {
+    return SortKey(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, direction);
+}
+
+// Colours in a list of millions go by their keys (18 bits) in two stable passes of 9 bits
+// each, the low half first: each pass reads its input in order and writes to 512 places that
+// move along, which the processor's caches follow, where one pass over the 255,001 keys would
+// write all over the list.
+constexpr unsigned DigitBits = 9;
+constexpr std::size_t Digits = std::size_t{1} << DigitBits;
+static_assert(KeyCount <= Digits * Digits);
+
+// Moves `from` into `to` by the digit that `digitOf` gives each item, keeping their order
+// within a digit.
+template <typename Item, typename DigitOf>
+void PassByDigit(std::span<const Item> from, std::span<Item> to, DigitOf digitOf) {
+    std::array<std::size_t, Digits + 1> start{};
+    for (const Item& item : from) {
+        ++start[digitOf(item) + 1];
+    }
+    for (std::size_t d = 1; d <= Digits; ++d) {
+        start[d] += start[d - 1];
+    }
+    for (const Item& item : from) {
+        to[start[digitOf(item)]++] = item;
+    }
+}
+
+} // namespace
+
 std::vector<std::uint32_t> LuminanceOrder(std::span<const std::uint32_t> rgbColours,
                                           int direction) {
     if (rgbColours.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("too many colours");
     }
-    return CountingOrder<std::uint32_t>(rgbColours.size(), [&](std::size_t i) {
-        const std::uint32_t rgb = rgbColours[i];
-        return SortKey(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, direction);
-    });
+    const std::size_t count = rgbColours.size();
+    std::vector<std::uint32_t> keys(count);
+    std::vector<std::uint32_t> byLow(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i] = SortKey(rgbColours[i], direction);
+        byLow[i] = static_cast<std::uint32_t>(i);
+    }
+    std::vector<std::uint32_t> order(count);
+    PassByDigit<std::uint32_t>(byLow, order,
+                               [&](std::uint32_t i) { return keys[i] & (Digits - 1); });
+    PassByDigit<std::uint32_t>(order, byLow, [&](std::uint32_t i) { return keys[i] >> DigitBits; });
+    return byLow;
 }
 
 void SortByLuminance(std::vector<std::uint32_t>& rgbColours, int direction) {
     // The colours themselves go to their places: no order of indexes in between.
-    std::vector<std::size_t> start(KeyCount + 1, 0);
-    for (std::uint32_t rgb : rgbColours) {
-        ++start[SortKey(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, direction) + 1];
-    }
-    for (std::size_t k = 1; k <= KeyCount; ++k) {
-        start[k] += start[k - 1];
-    }
-    std::vector<std::uint32_t> sorted(rgbColours.size());
-    for (std::uint32_t rgb : rgbColours) {
-        sorted[start[SortKey(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, direction)]++] = rgb;
-    }
-    rgbColours = std::move(sorted);
+    std::vector<std::uint32_t> byLow(rgbColours.size());
+    PassByDigit<std::uint32_t>(rgbColours, byLow, [direction](std::uint32_t rgb) {
+        return SortKey(rgb, direction) & (Digits - 1);
+    });
+    PassByDigit<std::uint32_t>(byLow, rgbColours, [direction](std::uint32_t rgb) {
+        return SortKey(rgb, direction) >> DigitBits;
+    });
 }
 
 void SortByLuminance(std::vector<std::string>& texts, int direction) {
