@@ -2,6 +2,7 @@
 
 #include "colour.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -121,6 +122,45 @@ void SortByLuminance(std::vector<std::uint32_t>& rgbColours, int direction) {
     PassByDigit<std::uint32_t>(byLow, rgbColours, [direction](std::uint32_t rgb) {
         return SortKey(rgb, direction) >> DigitBits;
     });
+}
+
+std::vector<std::uint32_t> LuminancePlaces(std::span<const std::uint32_t> rgbColours,
+                                           std::span<const std::uint32_t> rows, int direction) {
+    if (rgbColours.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("too many colours");
+    }
+    if (rows.empty()) {
+        return {};
+    }
+    // A colour's place is the number of colours with a smaller key, plus those with its key
+    // that come before it: counted as the counting sort would place it, without moving it.
+    std::vector<std::uint32_t> start(KeyCount, 0);
+    for (const std::uint32_t rgb : rgbColours) {
+        ++start[SortKey(rgb, direction)];
+    }
+    std::uint32_t before = 0;
+    for (std::uint32_t& count : start) {
+        before += std::exchange(count, before);
+    }
+    // The rows asked about, by row, so that one walk down the list meets them in turn.
+    std::vector<std::pair<std::uint32_t, std::size_t>> asked;
+    asked.reserve(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k] >= rgbColours.size()) {
+            throw std::out_of_range("no such row");
+        }
+        asked.emplace_back(rows[k], k);
+    }
+    std::sort(asked.begin(), asked.end());
+    std::vector<std::uint32_t> places(rows.size());
+    auto next = asked.begin();
+    for (std::size_t i = 0; i < rgbColours.size() && next != asked.end(); ++i) {
+        const std::uint32_t place = start[SortKey(rgbColours[i], direction)]++;
+        for (; next != asked.end() && next->first == i; ++next) {
+            places[next->second] = place;
+        }
+    }
+    return places;
 }
 
 void SortByLuminance(std::vector<std::string>& texts, int direction) {

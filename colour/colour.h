@@ -76,6 +76,11 @@ void SortByLuminance(std::vector<std::string>& texts, int direction);
 // std::length_error.
 std::vector<std::uint32_t> LuminanceOrder(std::span<const std::uint32_t> rgbColours, int direction);
 void SortByLuminance(std::vector<std::uint32_t>& rgbColours, int direction);
+// Where the colours at `rows` (indexes into rgbColours, in any order, repeats allowed) stand
+// once the list is sorted so: result[k] is the new place of rgbColours[rows[k]]. For the few
+// rows that something follows through a sort, without an order of the whole list.
+std::vector<std::uint32_t> LuminancePlaces(std::span<const std::uint32_t> rgbColours,
+                                           std::span<const std::uint32_t> rows, int direction);
 
 // ---- Deviation computation ------------------------------------------------------------------
 

@@ -152,47 +152,20 @@ void ColourListModel::sortByLuminance(int direction) {
     if (colours_.size() < 2)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The rows that persistent indexes (selection, current row) stand on are followed one by
+    // one: an order of the whole list would cost a look-up all over it for every row.
     const QModelIndexList before = persistentIndexList();
-    if (before.isEmpty()) {
-        // Nothing to follow its row: the colours go to their places without an order between.
-        colour::SortByLuminance(colours_, direction);
-        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-        return;
-    }
-
-    const std::vector<std::uint32_t> order = colour::LuminanceOrder(colours_, direction);
-    {
-        std::vector<std::uint32_t> sorted(colours_.size());
-        for (std::size_t place = 0; place < order.size(); ++place)
-            sorted[place] = colours_[order[place]];
-        colours_ = std::move(sorted);
-    }
-    // The new rows of the rows that persistent indexes (selection, current row) stand on,
-    // without a second permutation of the whole list.
-    std::vector<int> oldRows;
-    oldRows.reserve(static_cast<std::size_t>(before.size()));
+    std::vector<std::uint32_t> rows;
+    rows.reserve(static_cast<std::size_t>(before.size()));
     for (const QModelIndex& index : before)
-        oldRows.push_back(index.row());
-    std::sort(oldRows.begin(), oldRows.end());
-    oldRows.erase(std::unique(oldRows.begin(), oldRows.end()), oldRows.end());
-    std::vector<int> newRows(oldRows.size(), 0);
-    std::vector<bool> followed(order.size(), false);
-    for (const int row : oldRows)
-        followed[static_cast<std::size_t>(row)] = true;
-    for (std::size_t place = 0; place < order.size(); ++place) {
-        if (followed[order[place]]) {
-            const auto at =
-                std::lower_bound(oldRows.begin(), oldRows.end(), static_cast<int>(order[place]));
-            newRows[static_cast<std::size_t>(at - oldRows.begin())] = static_cast<int>(place);
-        }
-    }
+        rows.push_back(static_cast<std::uint32_t>(index.row()));
+    const std::vector<std::uint32_t> places = colour::LuminancePlaces(colours_, rows, direction);
+    colour::SortByLuminance(colours_, direction);
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex& index : before) {
-        const auto at = std::lower_bound(oldRows.begin(), oldRows.end(), index.row());
+    for (qsizetype k = 0; k < before.size(); ++k)
         after.push_back(
-            createIndex(newRows[static_cast<std::size_t>(at - oldRows.begin())], index.column()));
-    }
+            createIndex(static_cast<int>(places[static_cast<std::size_t>(k)]), before[k].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

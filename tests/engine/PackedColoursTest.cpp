@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,22 @@ TEST(PackedColours, SortInTheOrderOfTheirTexts) {
         SortByLuminance(sortedTexts, direction);
         EXPECT_EQ(TextsOf(sorted), sortedTexts) << "direction " << direction;
     }
+    // The places of a few rows, repeats and the ends among them, as the order puts them.
+    const std::vector<std::uint32_t> rows{2999, 0, 17, 17, 1500, 2998};
+    for (int direction : {0, 1}) {
+        const std::vector<std::uint32_t> order = LuminanceOrder(colours, direction);
+        std::vector<std::uint32_t> placeOf(order.size());
+        for (std::uint32_t place = 0; place < order.size(); ++place) {
+            placeOf[order[place]] = place;
+        }
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t row : rows) {
+            expected.push_back(placeOf[row]);
+        }
+        EXPECT_EQ(LuminancePlaces(colours, rows, direction), expected) << "direction " << direction;
+    }
+    EXPECT_TRUE(LuminancePlaces(colours, {}, 0).empty());
+    EXPECT_THROW(LuminancePlaces(colours, std::vector<std::uint32_t>{3000}, 0), std::out_of_range);
     Colours none;
     SortByLuminance(none, 0);
     EXPECT_TRUE(none.empty());
