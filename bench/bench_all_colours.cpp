@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 
 #include <cstdint>
 #include <cstdio>
@@ -153,10 +154,19 @@ struct FullWindow : ShownWindow {
         form->edtjiange->setText(QStringLiteral("30"));
         showRows();
     }
-    void restart() {
+    // With `selected`, a few rows selected and one of them current, as after a click in the
+    // list: the sort then has rows to follow.
+    void restart(bool selected = false) {
         form->btn7Click();
         form->colourList().clear();
         form->colourList().appendColours(EveryColour());
+        if (selected) {
+            QAbstractItemModel* rows = form->lvys->model();
+            form->lvys->setCurrentIndex(rows->index(5, 0));
+            for (int row : {100, 70000, 9000000})
+                form->lvys->selectionModel()->select(
+                    rows->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
         QCoreApplication::processEvents();
     }
 };
@@ -169,10 +179,14 @@ void BM_MultiSegmentAllColours(benchmark::State& state) {
     std::size_t groups = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        window.restart();
+        window.restart(state.range(0) != 0);
         state.ResumeTiming();
         TFormMain& form = *window.form;
+        const int currentRow = form.lvys->currentIndex().row();
+        const std::string current = currentRow < 0 ? "" : form.colourList().text(currentRow);
         form.colourList().sortByLuminance(0);
+        if (currentRow >= 0 && form.colourList().text(form.lvys->currentIndex().row()) != current)
+            state.SkipWithError("the current row did not follow its colour");
         const std::int32_t interval =
             ReadDecimalInt32(form.edtjiange->text(), QStringLiteral("间隔"));
         QElapsedTimer since;
@@ -193,7 +207,13 @@ void BM_MultiSegmentAllColours(benchmark::State& state) {
     }
     state.counters["groups"] = static_cast<double>(groups);
 }
-BENCHMARK(BM_MultiSegmentAllColours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// 0: nothing selected in the colour list, 1: a few rows selected.
+BENCHMARK(BM_MultiSegmentAllColours)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // Its engine part alone: the sort of the colours and the walk.
 void BM_MultiSegmentAllColoursEngine(benchmark::State& state) {
@@ -266,7 +286,8 @@ class AllColoursReporter : public bench::RatioReporter {
         std::printf("\nGoals:\n");
         Limit("BM_FillListWithAllColours/0", 1.0);
         Limit("BM_FillListWithAllColours/1", 1.0);
-        Limit("BM_MultiSegmentAllColours", 1.0);
+        Limit("BM_MultiSegmentAllColours/0", 1.0);
+        Limit("BM_MultiSegmentAllColours/1", 1.0);
         std::printf("  the list's memory: B/row at most 16 (see the counters above)\n");
     }
 };
