@@ -27,9 +27,9 @@ struct ColourTextError {
         TooManyDigits, // `digits` hex digits; `character`, at `position`, is the seventh
     };
     Kind kind = Kind::Empty;
-    std::size_t position = 0;
-    std::string character; // UTF-8; empty for Empty and TooFewDigits
-    std::size_t digits = 0;
+    std::size_t position = 0; // 0 for Empty
+    std::string character;    // UTF-8; empty for Empty and TooFewDigits
+    std::size_t digits = 0;   // the hex digits in all, or for NotHexDigit those before it
     friend bool operator==(const ColourTextError&, const ColourTextError&) = default;
 };
 
