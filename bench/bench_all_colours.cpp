@@ -126,10 +126,12 @@ void BM_FillListWithAllColours(benchmark::State& state) {
         else
             colours = EveryColour();
         state.ResumeTiming();
-        if (asTexts)
-            window.form->AddColorTexts(std::move(texts));
-        else
+        if (asTexts) {
+            window.form->colourList().append(texts);
+            std::vector<std::string>().swap(texts); // as the harvest drops its texts then
+        } else {
             window.form->colourList().appendColours(std::move(colours));
+        }
         window.showRows();
         state.PauseTiming();
         after = ReadResident();

@@ -178,8 +178,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
 
 namespace {
 
-constexpr std::string_view kColourHint = " (a colour is six hex digits, like 1E90FF, #1E90FF or "
-                                         "0x1E90FF)";
+constexpr std::string_view kColourNotation =
+    " (a colour is six hex digits, like 1E90FF, #1E90FF or "
+    "0x1E90FF)";
 
 // What is wrong with a colour, after its quoted token: ": \"O\" at character 4 is not a hex
 // digit".
@@ -202,7 +203,7 @@ std::string ColourProblem(const colour::ColourTextError& error) {
                                    std::string_view source) {
     throw UsageError("bad colour " + QuotedToken(token) +
                      (source.empty() ? "" : " in " + std::string(source)) + ColourProblem(error) +
-                     std::string(kColourHint));
+                     std::string(kColourNotation));
 }
 
 } // namespace
