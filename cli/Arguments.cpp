@@ -176,12 +176,44 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
     return line;
 }
 
-std::string ParseColour(std::string_view token) {
-    if (!colour::IsColourText(token)) {
-        throw UsageError("bad colour " + QuotedToken(token) +
-                         " (a colour is six hex digits, like 1E90FF)");
+namespace {
+
+constexpr std::string_view kColourNotation =
+    " (a colour is six hex digits, like 1E90FF, #1E90FF or "
+    "0x1E90FF)";
+
+// What is wrong with a colour, after its quoted token: ": \"O\" at character 4 is not a hex
+// digit".
+std::string ColourProblem(const colour::ColourTextError& error) {
+    using Kind = colour::ColourTextError::Kind;
+    switch (error.kind) {
+    case Kind::Empty:
+        return ": it is empty";
+    case Kind::NotHexDigit:
+        return ": " + QuotedToken(error.character) + " at character " +
+               std::to_string(error.position) + " is not a hex digit";
+    case Kind::TooFewDigits:
+    case Kind::TooManyDigits:
+        break;
     }
-    return colour::UpperHex(token);
+    return ": it has " + std::to_string(error.digits) + " hex digits, not six";
+}
+
+[[noreturn]] void ThrowColourError(std::string_view token, const colour::ColourTextError& error,
+                                   std::string_view source) {
+    throw UsageError("bad colour " + QuotedToken(token) +
+                     (source.empty() ? "" : " in " + std::string(source)) + ColourProblem(error) +
+                     std::string(kColourNotation));
+}
+
+} // namespace
+
+std::string ParseColour(std::string_view token) {
+    colour::ColourTextReading reading = colour::ReadColourText(token);
+    if (!reading) {
+        ThrowColourError(token, reading.error, "");
+    }
+    return std::move(reading.colour);
 }
 
 namespace {
@@ -213,7 +245,7 @@ std::string ParseDeviationText(std::string_view token) {
 
 std::vector<std::string> ParseDeviationSet(std::string_view token) {
     try {
-        return colour::ParseDeviationSetStrict(token);
+        return colour::ParseDeviationSetLenient(token);
     } catch (const colour::SetTextError& error) {
         ThrowSetError(error, "the set");
     }
@@ -375,12 +407,14 @@ colour::ChannelRanges RangesAround(std::string_view colourText, const Tolerance&
 }
 
 std::vector<std::string> ReadColours(std::istream& in) {
-    std::vector<std::string> colours;
-    std::string token;
-    while (in >> token) {
-        colours.push_back(ParseColour(token));
+    try {
+        return colour::ParseColourTexts(ReadInputText("-", in, "colours"));
+    } catch (const colour::SetTextError& error) {
+        if (error.kind() == colour::SetTextError::Kind::NoText) {
+            return {};
+        }
+        ThrowColourError(error.token(), error.colourError(), "");
     }
-    return colours;
 }
 
 namespace {
@@ -489,8 +523,7 @@ std::vector<std::string> ParseColourList(std::string_view content, std::string_v
         if (error.kind() == colour::SetTextError::Kind::NoText) {
             throw UsageError(std::string(source) + " holds no colour");
         }
-        throw UsageError("bad colour " + QuotedToken(error.token()) + " in " + std::string(source) +
-                         " (a colour is six hex digits, like 1E90FF, #1E90FF or 0x1E90FF)");
+        ThrowColourError(error.token(), error.colourError(), source);
     }
 }
 

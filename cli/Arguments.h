@@ -65,16 +65,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::map<std::string, std::string>& aliases = {},
                              const MoreOptions& more = {});
 
-// Exactly six hex digits in either case; returned in upper case.
+// A colour as colour::ReadColourText reads it (six hex digits, "#" or "0x" before them or not);
+// returned as six upper-case digits. The message names the character that is wrong.
 std::string ParseColour(std::string_view token);
 
 // Exactly XXXXXX-XXXXXX in hex; returned in upper case.
 std::string ParseDeviationText(std::string_view token);
 
-// One or more deviation texts joined by "|", without blanks or empty parts.
+// One or more deviation texts joined by "|", read as a set file is (blanks around "|" and line
+// breaks allowed), with the same messages.
 std::vector<std::string> ParseDeviationSet(std::string_view token);
 
-// The content of a set file: the same texts, with blanks around "|" and line breaks allowed.
+// The content of a set file: deviation texts joined by "|", with blanks around "|" and line
+// breaks allowed.
 // `source` names where the content came from in the message about a set without any text.
 std::vector<std::string> ParseDeviationSetFile(std::string_view content, std::string_view source);
 
@@ -105,7 +108,8 @@ Tolerance ParseTolerance(std::string_view token);
 // centre + tolerance (not lowered to 255).
 colour::ChannelRanges RangesAround(std::string_view colourText, const Tolerance& tolerance);
 
-// Whitespace-separated colours, each checked as ParseColour does.
+// The colours of the whole stream, laid out as ParseColourList takes them; none for a stream
+// of blanks alone.
 std::vector<std::string> ReadColours(std::istream& in);
 
 // The whole content of the file `name`, or of `in` when the name is "-", as UTF-8: a leading

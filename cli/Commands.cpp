@@ -172,8 +172,8 @@ constexpr const char* kPsHelp = R"(Usage: zerith ps COLOUR...
 
 Prints one deviation text whose ranges cover every colour given: per channel the centre
 between the smallest and the largest value and the deviation that reaches both.
-Without COLOUR arguments the colours are read from standard input, separated by blanks or
-line breaks.
+Without COLOUR arguments the colours are read from standard input, separated by blanks,
+line breaks, ",", ";" or "|".
 
   zerith ps 102030 142A3B          prints 122535-020506
   printf '000000\nFFFFFF\n' | zerith ps
@@ -185,7 +185,7 @@ constexpr const char* kSegmentsHelp =
 Sorts the colours by luminance (0.299 R + 0.587 G + 0.114 B; a stable sort, so colours of
 equal luminance keep their order), cuts the list wherever the luminance of two neighbours
 differs by more than N, and prints one deviation text per group, joined by "|".
-Without COLOUR arguments the colours are read from standard input.
+Without COLOUR arguments the colours are read from standard input, as for ps.
 
   --interval N   the largest step that keeps two neighbours together (default 30); a
                  decimal integer, may be negative (then every colour is a group of its own)

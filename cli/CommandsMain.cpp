@@ -61,9 +61,10 @@ void PrintOverview(std::FILE* out) {
         std::fprintf(out, "  %s %s\n      %s\n", command.name, command.synopsis, command.summary);
     }
     std::fputs(
-        "\nA COLOUR is six hex digits (1E90FF); a deviation text is a colour, \"-\" and six\n"
-        "hex digits of deviation (1E90FF-080A0C); a SET is deviation texts joined by \"|\"\n"
-        "(quote it in the shell). Output is upper case.\n"
+        "\nA COLOUR is six hex digits (1E90FF, #1E90FF or 0x1E90FF); a deviation text is six\n"
+        "hex digits, \"-\" and six hex digits of deviation (1E90FF-080A0C); a SET is\n"
+        "deviation texts joined by \"|\", blanks around it allowed (quote it in the shell).\n"
+        "Output is upper case.\n"
         "Run \"zerith COMMAND --help\" for the details of one command,\n"
         "\"zerith --version\" (or -V) for the version.\n\n"
         "Exit status: 0 success, 1 an image or set file cannot be read or written,\n"

@@ -72,8 +72,8 @@ the image it matches; then "all" and the number of pixels matched by at least on
 inside several ranges counts once).
 
   --set-file FILE      read the set from FILE ("-": standard input) instead of the command
-                       line; there blanks around "|" and line breaks between texts are
-                       allowed, each text must still be six hex digits, "-" and six more
+                       line; there, as on the command line, blanks around "|" are allowed,
+                       and line breaks between texts too
   --target X1,Y1,X2,Y2 the rectangle where the set should match (two corners in any order,
                        both included, as for harvest --rect): every line then carries two
                        numbers, the pixels inside the target and those outside it (false

@@ -114,6 +114,29 @@ std::string ColorToHex(std::int32_t colour, const SystemColourLookup& lookup) {
     return text;
 }
 
+std::optional<std::uint32_t> RgbOfColourText(std::string_view colourText) {
+    if (colourText.size() != 6) {
+        return std::nullopt;
+    }
+    std::uint32_t rgb = 0;
+    int any = 0; // the digits' values OR-ed: negative when one is not a digit
+    for (char c : colourText) {
+        const int digit = detail::hexDigitValue(c);
+        any |= digit;
+        rgb = rgb << 4 | static_cast<std::uint32_t>(digit & 0xF);
+    }
+    if (any < 0) {
+        return std::nullopt;
+    }
+    return rgb;
+}
+
+std::string ColourTextOfRgb(std::uint32_t rgb) {
+    std::string text(6, '0');
+    detail::writeColourText(text.data(), rgb);
+    return text;
+}
+
 void GetMaxMin(std::span<const std::int32_t> values, std::int32_t& max, std::int32_t& min) {
     if (values.empty()) {
         return; // nothing to report; the outputs keep their values

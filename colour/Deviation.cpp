@@ -4,6 +4,7 @@
 #include "HexDigits.h"
 #include "colour.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -123,6 +124,68 @@ std::string CalcMultiSegmentPs(std::span<const std::string> texts, const Interva
     }
     closeGroup();
     return JoinDeviationSet(groupTexts);
+}
+
+std::optional<std::vector<std::string>> SegmentDeviations(std::span<const std::uint32_t> rgbColours,
+                                                          std::int32_t interval,
+                                                          const WorkProgress& progress) {
+    std::vector<std::string> groups;
+    const std::size_t count = rgbColours.size();
+    if (count == 0) {
+        return groups;
+    }
+    auto channels = [](std::uint32_t rgb, std::int32_t& r, std::int32_t& g, std::int32_t& b) {
+        r = static_cast<std::int32_t>(rgb >> 16 & 0xFF);
+        g = static_cast<std::int32_t>(rgb >> 8 & 0xFF);
+        b = static_cast<std::int32_t>(rgb & 0xFF);
+    };
+    // The luminance is the weighted sum w = 299 R + 587 G + 114 B over 1000, stored as the
+    // nearest double, which lies within 1.5e-14 of w / 1000. Steps whose sums differ lie 0.001
+    // apart at least, so a step whose sum differs from 1000 x interval compares with the
+    // interval as its sum does; only a step right on it needs the stored values compared
+    // exactly, as CalcMultiSegmentPs compares them.
+    auto weighted = [](std::int32_t r, std::int32_t g, std::int32_t b) {
+        return std::int64_t{299} * r + std::int64_t{587} * g + std::int64_t{114} * b;
+    };
+    const std::int64_t limit = std::int64_t{1000} * interval;
+    auto exceeds = [&](std::int64_t w1, std::int64_t w2) {
+        const std::int64_t step = w1 > w2 ? w1 - w2 : w2 - w1;
+        if (step != limit) {
+            return step > limit;
+        }
+        return LuminanceStepExceeds(static_cast<double>(w1) / 1000.0,
+                                    static_cast<double>(w2) / 1000.0, interval);
+    };
+    std::int32_t r = 0, g = 0, b = 0;
+    channels(rgbColours[0], r, g, b);
+    ChannelSpan red{r, r}, green{g, g}, blue{b, b};
+    std::int64_t previous = weighted(r, g, b);
+    // In pieces, so that the caller hears of the progress and can cancel between them; a
+    // piece is some tenths of a millisecond of work.
+    constexpr std::size_t Piece = std::size_t{1} << 16;
+    for (std::size_t first = 1; first < count; first += Piece) {
+        if (progress && !progress(static_cast<double>(first) / static_cast<double>(count))) {
+            return std::nullopt;
+        }
+        const std::size_t last = std::min(count, first + Piece);
+        for (std::size_t i = first; i < last; ++i) {
+            channels(rgbColours[i], r, g, b);
+            const std::int64_t next = weighted(r, g, b);
+            if (exceeds(previous, next)) {
+                groups.push_back(deviationText(red, green, blue));
+                red = {r, r};
+                green = {g, g};
+                blue = {b, b};
+            } else {
+                red.include(r);
+                green.include(g);
+                blue.include(b);
+            }
+            previous = next;
+        }
+    }
+    groups.push_back(deviationText(red, green, blue));
+    return groups;
 }
 
 } // namespace colour

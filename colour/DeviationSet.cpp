@@ -75,6 +75,71 @@ SetTextError::SetTextError(Kind kind, std::string token)
     : std::runtime_error(kind == Kind::NoText ? "no deviation text" : "bad text: " + token),
       kind_(kind), token_(std::move(token)) {}
 
+SetTextError::SetTextError(std::string token, ColourTextError colourError)
+    : SetTextError(Kind::BadColourText, std::move(token)) {
+    colourError_ = std::move(colourError);
+}
+
+ColourTextReading ReadColourText(std::string_view text) {
+    // Blanks and control characters at either end are what a box or a copied cell brings along;
+    // positions are still counted in the text as given.
+    auto isEdge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isEdge(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isEdge(text[end - 1])) {
+        --end;
+    }
+    ColourTextReading reading;
+    if (begin == end) {
+        return reading; // Empty
+    }
+    // Leading blanks are single bytes, so the character number of `begin` is begin + 1.
+    std::size_t position = begin + 1;
+    std::size_t at = begin;
+    if (text[at] == '#') {
+        ++at;
+        ++position;
+    } else if (end - at >= 2 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
+        at += 2;
+        position += 2;
+    }
+    // The first character that is not a hex digit is named, wherever it stands; only a text of
+    // hex digits alone can have too few or too many.
+    const std::size_t firstDigit = at;
+    const std::size_t firstDigitPosition = position;
+    for (; at < end; ++position) {
+        std::size_t next = at + 1; // one character: its first byte and its continuation bytes
+        while (next < end && !detail::beginsCharacter(text[next])) {
+            ++next;
+        }
+        if (detail::hexDigitValue(text[at]) < 0) {
+            reading.error = {ColourTextError::Kind::NotHexDigit, position,
+                             std::string(text.substr(at, next - at)), at - firstDigit};
+            return reading;
+        }
+        at = next;
+    }
+    // Hex digits only from here on, one byte each.
+    const std::string_view digits = text.substr(firstDigit, end - firstDigit);
+    if (digits.size() < 6) {
+        reading.error = {ColourTextError::Kind::TooFewDigits,
+                         firstDigitPosition + digits.size(),
+                         {},
+                         digits.size()};
+        return reading;
+    }
+    if (digits.size() > 6) {
+        reading.error = {ColourTextError::Kind::TooManyDigits, firstDigitPosition + 6,
+                         std::string(1, digits[6]), digits.size()};
+        return reading;
+    }
+    reading.colour = UpperHex(digits);
+    return reading;
+}
+
 bool IsColourText(std::string_view token) {
     return token.size() == 6 && isHexRun(token);
 }
@@ -158,16 +223,11 @@ std::vector<std::string> ParseColourTexts(std::string_view text) {
             end = text.size();
         }
         const std::string_view token = text.substr(start, end - start);
-        std::string_view digits = token;
-        if (digits.starts_with('#')) {
-            digits.remove_prefix(1);
-        } else if (digits.starts_with("0x") || digits.starts_with("0X")) {
-            digits.remove_prefix(2);
+        ColourTextReading reading = ReadColourText(token);
+        if (!reading) {
+            throw SetTextError(std::string(token), std::move(reading.error));
         }
-        if (!IsColourText(digits)) {
-            throw SetTextError(SetTextError::Kind::BadColourText, std::string(token));
-        }
-        colours.push_back(UpperHex(digits));
+        colours.push_back(std::move(reading.colour));
         start = end;
     }
     if (colours.empty()) {

@@ -17,6 +17,33 @@
 
 namespace colour {
 
+// Why a text is not a colour. Positions count characters from 1, in the text as it was given
+// (blanks before it included), as a user counts them in what they typed.
+struct ColourTextError {
+    enum class Kind {
+        Empty,         // nothing but blanks
+        NotHexDigit,   // `character`, at `position`, is not a hex digit
+        TooFewDigits,  // only `digits` hex digits; `position` is where the next one is missing
+        TooManyDigits, // `digits` hex digits; `character`, at `position`, is the seventh
+    };
+    Kind kind = Kind::Empty;
+    std::size_t position = 0; // 0 for Empty
+    std::string character;    // UTF-8; empty for Empty and TooFewDigits
+    std::size_t digits = 0;   // the hex digits in all, or for NotHexDigit those before it
+    friend bool operator==(const ColourTextError&, const ColourTextError&) = default;
+};
+
+// A colour as people write one: six hex digits in either case, with "#" or "0x" (or "0X")
+// before them or not, blanks and control characters at either end left out. The one reading of
+// a colour for every place one is typed, pasted or given: the colour box, the colour list's
+// paste, the tool's arguments and colour files.
+struct ColourTextReading {
+    std::string colour;    // RRGGBB in upper case; empty when the text is refused
+    ColourTextError error; // why it was refused
+    explicit operator bool() const { return !colour.empty(); }
+};
+ColourTextReading ReadColourText(std::string_view text);
+
 // A text that was refused, with the piece that is wrong.
 class SetTextError : public std::runtime_error {
 public:
@@ -27,13 +54,18 @@ public:
         NoText,           // the text holds nothing but blanks and separators
     };
     SetTextError(Kind kind, std::string token);
+    // BadColourText, with what is wrong in the token.
+    SetTextError(std::string token, ColourTextError colourError);
 
     Kind kind() const { return kind_; }
     const std::string& token() const { return token_; }
+    // For BadColourText: why the token is not a colour (positions within the token).
+    const ColourTextError& colourError() const { return colourError_; }
 
 private:
     Kind kind_;
     std::string token_;
+    ColourTextError colourError_;
 };
 
 // Exactly six hexadecimal digits, either case.
@@ -43,22 +75,25 @@ bool IsDeviationText(std::string_view token);
 // The text with a-f raised to A-F (our texts are always written in upper case).
 std::string UpperHex(std::string_view text);
 
-// A set text as a script holds it: deviation texts joined by "|", nothing else, no blanks, no
-// empty part. Returns the texts in upper case, in order, duplicates kept.
+// Whether a set text is exactly as a script holds it: deviation texts joined by "|", nothing
+// else, no blanks, no empty part. Returns the texts in upper case, in order, duplicates kept.
+// What we write reads back through it; sets given to us go through ParseDeviationSetLenient.
 std::vector<std::string> ParseDeviationSetStrict(std::string_view text);
 
-// The same tokens, laid out freely: blanks (spaces, tabs) around "|" and at either end, line
-// breaks between texts (a line break separates like "|", and a "|" at the end or start of a
-// line is the wrapping of one set over several lines), empty lines. Still an error: a token
-// that is not a deviation text, "||" within a line, and a text without any deviation text.
+// The one reading of a set text given to us, wherever it comes from (pasted into the deviation
+// list, a tool argument, a set file): the same tokens laid out freely, blanks (spaces, tabs)
+// around "|" and at either end, line breaks between texts (a line break separates like "|",
+// and a "|" at the end or start of a line is the wrapping of one set over several lines), empty
+// lines. Still an error: a token that is not a deviation text, "||" within a line, and a text
+// without any deviation text.
 std::vector<std::string> ParseDeviationSetLenient(std::string_view text);
 
 // The set text of `texts`: joined by "|", in order, without blanks; empty for no texts.
 std::string JoinDeviationSet(std::span<const std::string> texts);
 
-// Colours found in a pasted text: tokens separated by blanks, line breaks, ",", ";" or "|",
-// each six hex digits with an optional "#" or "0x" before them. Returned as colour texts
-// (upper case), in order. Any other token throws (BadColourText); nothing throws NoText.
+// Colours found in a pasted text or a colour file: tokens separated by blanks, line breaks,
+// ",", ";" or "|", each read by ReadColourText. Returned as colour texts (upper case), in
+// order. Any other token throws (BadColourText, with its colourError()); nothing throws NoText.
 std::vector<std::string> ParseColourTexts(std::string_view text);
 
 // A decimal signed 32-bit integer: an optional "+" or "-", then digits, nothing else (no

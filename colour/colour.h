@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ using SystemColourLookup = std::function<std::uint32_t(std::uint8_t element)>;
 // (without one they read as black); for other values the top byte is ignored.
 std::string ColorToHex(std::int32_t colour, const SystemColourLookup& lookup = {});
 
+// Colours held as 0xRRGGBB, as a list of millions keeps them (4 bytes each instead of a text).
+// The colour of exactly six hex digits in either case; nothing for any other text.
+std::optional<std::uint32_t> RgbOfColourText(std::string_view colourText);
+// Its colour text: six upper-case hex digits. The top byte is ignored.
+std::string ColourTextOfRgb(std::uint32_t rgb);
+
 // Largest and smallest element of a non-empty array (largest first). An empty array leaves
 // both untouched.
 void GetMaxMin(std::span<const std::int32_t> values, std::int32_t& max, std::int32_t& min);
@@ -63,6 +70,17 @@ std::vector<std::size_t> LuminanceOrder(std::span<const std::string> texts, int 
 
 // Sorts `texts` in place in that order.
 void SortByLuminance(std::vector<std::string>& texts, int direction);
+
+// The same order for colours held as 0xRRGGBB, which read as their colour texts do.
+// result[i] is the index of the colour that goes to place i; 2^32 colours or more throw
+// std::length_error.
+std::vector<std::uint32_t> LuminanceOrder(std::span<const std::uint32_t> rgbColours, int direction);
+void SortByLuminance(std::vector<std::uint32_t>& rgbColours, int direction);
+// Where the colours at `rows` (indexes into rgbColours, in any order, repeats allowed) stand
+// once the list is sorted so: result[k] is the new place of rgbColours[rows[k]]. For the few
+// rows that something follows through a sort, without an order of the whole list.
+std::vector<std::uint32_t> LuminancePlaces(std::span<const std::uint32_t> rgbColours,
+                                           std::span<const std::uint32_t> rows, int direction);
 
 // ---- Deviation computation ------------------------------------------------------------------
 
@@ -84,6 +102,19 @@ using GroupReceiver = std::function<void(const std::string& deviationText)>;
 // An exception from `interval` propagates; groups closed before it have been delivered.
 std::string CalcMultiSegmentPs(std::span<const std::string> texts, const IntervalSource& interval,
                                const GroupReceiver& receiver, const YieldStep& yield = {});
+
+// Called now and then during a long computation with the fraction done (0 to 1); returning
+// false cancels it.
+using WorkProgress = std::function<bool(double fractionDone)>;
+
+// CalcMultiSegmentPs at list size: colours held as 0xRRGGBB, one interval for the whole walk,
+// and the groups' deviation texts handed back all at once, in walk order (join them with
+// JoinDeviationSet for the set text). The texts are those CalcMultiSegmentPs gives for the
+// colours' texts with that interval. `progress` is asked about every 2^16 colours; nothing is
+// returned when it cancels.
+std::optional<std::vector<std::string>> SegmentDeviations(std::span<const std::uint32_t> rgbColours,
+                                                          std::int32_t interval,
+                                                          const WorkProgress& progress = {});
 
 // ---- Range matching -------------------------------------------------------------------------
 

@@ -3,16 +3,31 @@
 #include "colour.h"
 
 #include <algorithm>
-#include <iterator>
+#include <stdexcept>
 
 namespace {
 // Past this many separate ranges a delete rebuilds the list in one pass instead of erasing range
 // by range, which would move the tail of the list once per range.
 constexpr std::size_t RangeByRangeLimit = 32;
+
+std::uint32_t ColourOf(std::string_view text) {
+    if (const std::optional<std::uint32_t> rgb = colour::RgbOfColourText(text))
+        return *rgb;
+    throw std::invalid_argument("the colour list takes colour texts only, not \"" +
+                                std::string(text.substr(0, 40)) + "\"");
+}
+
+QString Caption(std::uint32_t rgb) {
+    char text[6];
+    static constexpr char digits[] = "0123456789ABCDEF";
+    for (int i = 5; i >= 0; --i, rgb >>= 4)
+        text[i] = digits[rgb & 0xF];
+    return QString::fromLatin1(text, 6);
+}
 } // namespace
 
 int ColourListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(texts_.size());
+    return parent.isValid() ? 0 : static_cast<int>(colours_.size());
 }
 
 int ColourListModel::columnCount(const QModelIndex& parent) const {
@@ -22,10 +37,11 @@ int ColourListModel::columnCount(const QModelIndex& parent) const {
 QVariant ColourListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    const std::uint32_t rgb = colours_[static_cast<std::size_t>(index.row())];
     if (role == Qt::DisplayRole && index.column() == CaptionColumn)
-        return QString::fromStdString(texts_[static_cast<std::size_t>(index.row())]);
+        return Caption(rgb);
     if (role == Qt::EditRole || role == Qt::ToolTipRole)
-        return QString::fromStdString(texts_[static_cast<std::size_t>(index.row())]);
+        return Caption(rgb);
     return {};
 }
 
@@ -35,20 +51,48 @@ QVariant ColourListModel::headerData(int section, Qt::Orientation orientation, i
     return section == CaptionColumn ? QStringLiteral("[RGB]") : tr("颜色");
 }
 
-void ColourListModel::append(std::string text) {
+std::vector<std::string> ColourListModel::texts() const {
+    std::vector<std::string> texts;
+    texts.reserve(colours_.size());
+    for (const std::uint32_t rgb : colours_)
+        texts.push_back(colour::ColourTextOfRgb(rgb));
+    return texts;
+}
+
+std::string ColourListModel::text(int row) const {
+    return colour::ColourTextOfRgb(colours_.at(static_cast<std::size_t>(row)));
+}
+
+void ColourListModel::append(std::string_view text) {
+    const std::uint32_t rgb = ColourOf(text);
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    texts_.push_back(std::move(text));
+    colours_.push_back(rgb);
     endInsertRows();
 }
 
-void ColourListModel::append(std::vector<std::string> texts) {
-    if (texts.empty())
+void ColourListModel::append(const std::vector<std::string>& texts) {
+    std::vector<std::uint32_t> colours;
+    colours.reserve(texts.size());
+    for (const std::string& text : texts)
+        colours.push_back(ColourOf(text));
+    appendColours(std::move(colours));
+}
+
+void ColourListModel::appendColours(std::vector<std::uint32_t> colours) {
+    if (colours.empty())
         return;
     const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(texts.size()) - 1);
-    texts_.insert(texts_.end(), std::make_move_iterator(texts.begin()),
-                  std::make_move_iterator(texts.end()));
+    beginInsertRows({}, first, first + static_cast<int>(colours.size()) - 1);
+    if (colours_.empty()) {
+        colours_ = std::move(colours);
+        for (std::uint32_t& rgb : colours_)
+            rgb &= 0xFFFFFF;
+    } else {
+        colours_.reserve(colours_.size() + colours.size());
+        for (const std::uint32_t rgb : colours)
+            colours_.push_back(rgb & 0xFFFFFF);
+    }
     endInsertRows();
 }
 
@@ -74,57 +118,54 @@ void ColourListModel::removeRowRanges(std::vector<std::pair<int, int>> ranges) {
         // From the last range towards the first, so the earlier row numbers stay valid.
         for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
             beginRemoveRows({}, it->first, it->second);
-            texts_.erase(texts_.begin() + it->first, texts_.begin() + it->second + 1);
+            colours_.erase(colours_.begin() + it->first, colours_.begin() + it->second + 1);
             endRemoveRows();
         }
         return;
     }
 
     beginResetModel();
-    std::vector<std::string> kept;
-    kept.reserve(texts_.size());
+    // In place: the kept rows only ever move towards the front.
+    std::size_t kept = 0;
     std::size_t next = 0;
     for (const auto& [first, last] : merged) {
         for (; next < static_cast<std::size_t>(first); ++next)
-            kept.push_back(std::move(texts_[next]));
+            colours_[kept++] = colours_[next];
         next = static_cast<std::size_t>(last) + 1;
     }
-    for (; next < texts_.size(); ++next)
-        kept.push_back(std::move(texts_[next]));
-    texts_ = std::move(kept);
+    for (; next < colours_.size(); ++next)
+        colours_[kept++] = colours_[next];
+    colours_.resize(kept);
     endResetModel();
 }
 
 void ColourListModel::clear() {
-    if (texts_.empty())
+    if (colours_.empty())
         return;
     beginResetModel();
-    texts_.clear();
-    texts_.shrink_to_fit();
+    colours_.clear();
+    colours_.shrink_to_fit();
     endResetModel();
 }
 
 void ColourListModel::sortByLuminance(int direction) {
-    if (texts_.size() < 2)
+    if (colours_.size() < 2)
         return;
-    const std::vector<std::size_t> order = colour::LuminanceOrder(texts_, direction);
-
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRowOf(order.size());
-    std::vector<std::string> sorted;
-    sorted.reserve(texts_.size());
-    for (std::size_t place = 0; place < order.size(); ++place) {
-        newRowOf[order[place]] = static_cast<int>(place);
-        sorted.push_back(std::move(texts_[order[place]]));
-    }
-    texts_ = std::move(sorted);
-
+    // The rows that persistent indexes (selection, current row) stand on are followed one by
+    // one: an order of the whole list would cost a look-up all over it for every row.
     const QModelIndexList before = persistentIndexList();
+    std::vector<std::uint32_t> rows;
+    rows.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        rows.push_back(static_cast<std::uint32_t>(index.row()));
+    const std::vector<std::uint32_t> places = colour::LuminancePlaces(colours_, rows, direction);
+    colour::SortByLuminance(colours_, direction);
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex& index : before)
+    for (qsizetype k = 0; k < before.size(); ++k)
         after.push_back(
-            createIndex(newRowOf[static_cast<std::size_t>(index.row())], index.column()));
+            createIndex(static_cast<int>(places[static_cast<std::size_t>(k)]), before[k].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -2,13 +2,15 @@
 // colours/: the colour list (its model, view and keys) and harvesting colours from the preview's
 // picture into it: the whole picture, a selected region, or by tolerance.
 //
-// The colour list's rows: one colour text each, shown as its caption in column 0, its swatch in
-// column 1. Built for lists of a million rows: batch inserts, range deletes, a sort that is one
-// permutation.
+// The colour list's rows: one colour each, its text shown as the caption in column 0, its
+// swatch in column 1. Built for lists of all 16.7 million colours: each row is held as 0xRRGGBB
+// in 4 bytes (a text would take 32), batch inserts, range deletes, a sort that is one pass.
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,12 +27,20 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Captions top to bottom. Copy it to keep a snapshot.
-    const std::vector<std::string>& texts() const { return texts_; }
-    const std::string& text(int row) const { return texts_.at(static_cast<std::size_t>(row)); }
+    // Captions top to bottom (six upper-case hex digits each), made on each call: for a long
+    // list the colours themselves are the cheaper snapshot.
+    std::vector<std::string> texts() const;
+    // Throws std::out_of_range for a row that is not there.
+    std::string text(int row) const;
+    // The rows' colours as 0xRRGGBB, top to bottom, for the engine to work on as they are.
+    const std::vector<std::uint32_t>& colours() const { return colours_; }
 
-    void append(std::string text);
-    void append(std::vector<std::string> texts);
+    // Only colour texts, six hex digits in either case, as colour::ReadColourText gives them:
+    // anything else throws std::invalid_argument and adds nothing (of a batch, nothing at all).
+    void append(std::string_view text);
+    void append(const std::vector<std::string>& texts);
+    // Colours as 0xRRGGBB (the top byte is ignored).
+    void appendColours(std::vector<std::uint32_t> colours);
     // Removes the rows of the given inclusive ranges (any order, may overlap).
     void removeRowRanges(std::vector<std::pair<int, int>> ranges);
     void clear();
@@ -39,5 +49,5 @@ public:
     void sortByLuminance(int direction);
 
 private:
-    std::vector<std::string> texts_;
+    std::vector<std::uint32_t> colours_;
 };

@@ -67,6 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ColourRun{{"ps", "102030", "142A3B"}, "", "122535-020506\n"},
         ColourRun{{"ps", "1e90ff"}, "", "1E90FF-000000\n"},
+        // Colours as the window's box and paste take them.
+        ColourRun{{"ps", "#102030", "0x142a3b"}, "", "122535-020506\n"},
+        ColourRun{{"ps", " 0X1E90FF\t"}, "", "1E90FF-000000\n"},
+        ColourRun{{"ps"}, "#102030, 0x142A3B;\n", "122535-020506\n"},
+        ColourRun{{"segments", "--interval", "0"},
+                  "0a0a0a|#0A0A0A|282828",
+                  "0A0A0A-000000|282828-000000\n"},
         ColourRun{{"ps", "000000", "FFFFFF"}, "", "7F7F7F-808080\n"},
         ColourRun{{"ps"}, "102030\n  142a3b\t\n", "122535-020506\n"},
         // Colours from a file written on Windows.
@@ -140,6 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{{"ps", "1E90FF0"}, "", "bad colour \"1E90FF0\""},
         BadRun{{"ps", "#1E90F"}, "", "bad colour \"#1E90F\""},
         BadRun{{"ps"}, "102030 oops", "bad colour \"oops\""},
+        // The character that is wrong, counted as the user sees the text.
+        BadRun{
+            {"ps", "1E9OFF"}, "", "bad colour \"1E9OFF\": \"O\" at character 4 is not a hex digit"},
+        BadRun{{"ps", "GGGGGG"}, "", "\"G\" at character 1 is not a hex digit"},
+        BadRun{{"ps", "#1E9OFF"}, "", "\"O\" at character 5 is not a hex digit"},
+        BadRun{{"ps", "1E90FF0"}, "", "it has 7 hex digits, not six"},
+        BadRun{{"ps"}, "102030\n#1E90F\n", "bad colour \"#1E90F\": it has 5 hex digits, not six"},
+        BadRun{{"ps", ""}, "", "bad colour \"\": it is empty"},
+        BadRun{{"harvest", "a.png", "--near", "1E9OFF", "--tolerance", "1,1,1"},
+               "",
+               "\"O\" at character 4 is not a hex digit"},
         BadRun{{"ps"}, " \n", "no colours given"},
         BadRun{{"segments", "--interval"}, "", "option --interval needs a value"},
         BadRun{{"segments", "--interval", "1.5", "000000"}, "", "bad interval \"1.5\""},
@@ -191,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                "takes --target or --colours, not both"},
         BadRun{{"separate", "a.png", "--colours", "-"},
                "101010 | 10101G",
-               "bad colour \"10101G\" in standard input"},
+               "bad colour \"10101G\" in standard input: \"G\" at character 6 is not a hex digit"},
         BadRun{{"separate", "a.png", "--colours", "-"}, " |\n", "standard input holds no colour"},
         BadRun{{"separate", "a.png", "b.png", "--target", "0,0,1,1"},
                "",
@@ -315,6 +333,27 @@ TEST_F(ImageCommands, MatchReadsTheSetFromAFileOrStandardInputLaidOutFreely) {
     const Result fromNamed = RunZerith({"match", "--set-file", named, picture_});
     EXPECT_EQ(fromNamed.exitCode, 0) << fromNamed.err;
     EXPECT_EQ(fromNamed.out, expected);
+}
+
+TEST_F(ImageCommands, MatchTakesASetOnTheCommandLineAsItTakesASetFile) {
+    // Blanks around "|" as a script or the window's own export may lay a set out; the plain
+    // BMP goes through the tool's front, the PNG through the commands.
+    const std::string expected = "FF0000-000000 3\nFF0000-FF0000 3\n101010-500000 2\nall 5\n";
+    for (const QString& picture : {picture_, bmp_}) {
+        const Result result =
+            RunZerith({"match", picture, " ff0000-000000 | FF0000-FF0000|\t101010-500000 "});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, expected);
+    }
+    // A bad set gets the same message from either place.
+    for (const QByteArray& set : {QByteArray("1E90FF-080A0C | 1E90FF:080A0C"),
+                                  QByteArray("1E90FF-080A0C | | 000000-000000")}) {
+        const Result fromArgument = RunZerith({"match", bmp_, QString::fromLatin1(set)});
+        const Result fromFile = RunZerith({"match", "--set-file", "-", bmp_}, set);
+        EXPECT_EQ(fromArgument.exitCode, 2) << set.constData();
+        EXPECT_EQ(fromFile.exitCode, 2) << set.constData();
+        EXPECT_EQ(fromArgument.err, fromFile.err) << set.constData();
+    }
 }
 
 // Windows editors and shells write text files with a byte order mark, or as UTF-16.

@@ -67,7 +67,7 @@ TEST_P(HostileInput, IsShownShortAndEscapedInOneWholeMessage) {
     EXPECT_LT(result.err.size(), 400u);
 }
 
-const std::string kColourHint = " (a colour is six hex digits, like 1E90FF)";
+const std::string kColourHint = " (a colour is six hex digits, like 1E90FF, #1E90FF or 0x1E90FF)";
 
 HostileRun ControlCodesInAFileNameRun() {
     HostileRun run{"ControlCodesInAFileName",
@@ -100,48 +100,58 @@ HostileRun HugeTokenRun() {
             {"ps"},
             "000000 " + token,
             2,
+            // The control character it starts with is left out as a blank at the edge would
+            // be, and still counted.
             "zerith ps: bad colour \"" + shown + "\"... (" + std::to_string(token.size()) +
-                " bytes in all)" + kColourHint};
+                " bytes in all): \"[\" at character 2 is not a hex digit" + kColourHint};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileInput,
     testing::Values(
         // The message goes on past the NUL byte to its end.
-        HostileRun{"NulOnStandardInput",
-                   {"ps"},
-                   std::string("102030 ab\0cd 405060", 19),
-                   2,
-                   "zerith ps: bad colour \"ab\\x00cd\"" + kColourHint},
+        HostileRun{
+            "NulOnStandardInput",
+            {"ps"},
+            std::string("102030 ab\0cd 405060", 19),
+            2,
+            "zerith ps: bad colour \"ab\\x00cd\": \"\\x00\" at character 3 is not a hex digit" +
+                kColourHint},
         HostileRun{"NulInASetOnStandardInput",
                    {"match", "--set-file", "-", "a.png"},
                    std::string("1E90FF-080A0C|1E90FF\0-080A0C", 28),
                    2,
                    "zerith match: bad deviation text \"1E90FF\\x00-080A0C\" (a deviation text is "
                    "six hex digits, \"-\" and six more, like 1E90FF-080A0C)"},
-        HostileRun{"TerminalControlCodes",
-                   {"ps", "A\x1B[2J\x07\x7F\xC2\x9B"},
-                   "",
-                   2,
-                   "zerith ps: bad colour \"A\\x1B[2J\\x07\\x7F\\xC2\\x9B\"" + kColourHint},
-        HostileRun{"QuotesAndBackslashes",
-                   {"ps", "a\"b\\c"},
-                   "",
-                   2,
-                   "zerith ps: bad colour \"a\\\"b\\\\c\"" + kColourHint},
+        HostileRun{
+            "TerminalControlCodes",
+            {"ps", "A\x1B[2J\x07\x7F\xC2\x9B"},
+            "",
+            2,
+            "zerith ps: bad colour \"A\\x1B[2J\\x07\\x7F\\xC2\\x9B\": \"\\x1B\" at character 2 "
+            "is not a hex digit" +
+                kColourHint},
+        HostileRun{
+            "QuotesAndBackslashes",
+            {"ps", "a\"b\\c"},
+            "",
+            2,
+            "zerith ps: bad colour \"a\\\"b\\\\c\": \"\\\"\" at character 2 is not a hex digit" +
+                kColourHint},
         // Stray bytes, overlong forms, a UTF-16 surrogate and a code point past U+10FFFF.
         HostileRun{"InvalidUtf8",
                    {"ps"},
                    "\xFF\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\xE2\x82",
                    2,
                    "zerith ps: bad colour \"\\xFF\\xC0\\xAF\\xED\\xA0\\x80\\xF4\\x90\\x80\\x80"
-                   "\\xE2\\x82\"" +
+                   "\\xE2\\x82\": \"\\xFF\" at character 1 is not a hex digit" +
                        kColourHint},
         HostileRun{"PrintableCharactersStayAsTheyAre",
                    {"ps", "中文é"},
                    "",
                    2,
-                   "zerith ps: bad colour \"中文é\"" + kColourHint},
+                   "zerith ps: bad colour \"中文é\": \"中\" at character 1 is not a hex digit" +
+                       kColourHint},
         HostileRun{"UnknownCommand",
                    {"\x1B]0;title\x07"},
                    "",

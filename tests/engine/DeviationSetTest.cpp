@@ -140,6 +140,73 @@ TEST(SetTexts, NumberingKeepsFirstAppearanceAndPlacesEveryText) {
     EXPECT_TRUE(NumberDistinct({}).distinct.empty());
 }
 
+// ---- Reading one colour ---------------------------------------------------------------------
+
+struct ColourCase {
+    std::string text;
+    std::string colour; // empty: refused with `error`
+    ColourTextError error;
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
+ColourCase Read(std::string text, std::string colour) {
+    return {std::move(text), std::move(colour), {}};
+}
+
+ColourCase Refused(std::string text, ColourTextError::Kind kind, std::size_t position,
+                   std::string character, std::size_t digits) {
+    return {std::move(text), "", {kind, position, std::move(character), digits}};
+}
+
+class ColourReading : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColourReading, TakesAColourOrNamesTheCharacterThatIsWrong) {
+    const ColourCase& c = GetParam();
+    const ColourTextReading reading = ReadColourText(c.text);
+    EXPECT_EQ(reading.colour, c.colour);
+    EXPECT_EQ(static_cast<bool>(reading), !c.colour.empty());
+    if (c.colour.empty()) {
+        EXPECT_EQ(reading.error, c.error);
+    }
+}
+
+using Kind = ColourTextError::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColourReading,
+    testing::Values(
+        Read("1E90FF", "1E90FF"), Read("1e90ff", "1E90FF"), Read("#1E90FF", "1E90FF"),
+        Read("0x1e90ff", "1E90FF"), Read("0X1E90FF", "1E90FF"), Read("  1E90FF \t", "1E90FF"),
+        Read("\r\n#abcdef\n", "ABCDEF"), Read("000000", "000000"),
+        // The typos the colour box used to turn into other colours.
+        Refused("1E9OFF", Kind::NotHexDigit, 4, "O", 3),
+        Refused("12345G", Kind::NotHexDigit, 6, "G", 5),
+        Refused("GGGGGG", Kind::NotHexDigit, 1, "G", 0),
+        // Positions count in the text as given, blanks and "#" or "0x" before the digits too.
+        Refused("  1E9OFF", Kind::NotHexDigit, 6, "O", 3),
+        Refused("#1E9OFF", Kind::NotHexDigit, 5, "O", 3),
+        Refused("0x1E9OFF", Kind::NotHexDigit, 6, "O", 3),
+        // A character is counted once whatever its size in bytes, and named whole.
+        Refused("1É2345", Kind::NotHexDigit, 2, "É", 1),
+        Refused("12中456", Kind::NotHexDigit, 3, "中", 2),
+        Refused("1😀2345", Kind::NotHexDigit, 2, "😀", 1),
+        Refused("é1E9OFF", Kind::NotHexDigit, 1, "é", 0),
+        // Inside, a blank is a character like any other.
+        Refused("1E 90FF", Kind::NotHexDigit, 3, " ", 2),
+        Refused("##1E90FF", Kind::NotHexDigit, 2, "#", 0),
+        Refused("1E90FF-080A0C", Kind::NotHexDigit, 7, "-", 6),
+        // The first character that is wrong is named, even past the sixth digit.
+        Refused("1E90FF0G", Kind::NotHexDigit, 8, "G", 7),
+        Refused("0x", Kind::TooFewDigits, 3, "", 0), Refused("#", Kind::TooFewDigits, 2, "", 0),
+        Refused("1E90F", Kind::TooFewDigits, 6, "", 5),
+        Refused("#1E90F ", Kind::TooFewDigits, 7, "", 5),
+        Refused("1E90FFF", Kind::TooManyDigits, 7, "F", 7),
+        Refused("#FF1E90FF", Kind::TooManyDigits, 8, "F", 8), Refused("", Kind::Empty, 0, "", 0),
+        Refused(" \t\r\n", Kind::Empty, 0, "", 0)));
+
 // ---- Pasted colours -------------------------------------------------------------------------
 
 TEST(ColourTexts, TakeTheUsualNotationsAndNameTheFirstBadToken) {
@@ -158,9 +225,25 @@ TEST(ColourTexts, TakeTheUsualNotationsAndNameTheFirstBadToken) {
         } catch (const SetTextError& error) {
             EXPECT_EQ(error.kind(), SetTextError::Kind::BadColourText) << text;
             EXPECT_EQ(error.token(), bad) << text;
+            // What is wrong in it, as the colour box would say it of the token alone.
+            EXPECT_EQ(error.colourError(), ReadColourText(bad).error) << text;
         }
     }
     EXPECT_THROW(ParseColourTexts(" \n,"), SetTextError);
+}
+
+TEST(ColourTexts, APasteTakesEveryColourTheBoxTakesAndOnlyThose) {
+    // One reading: a text the box takes is one colour when pasted, and a token the box refuses
+    // refuses the paste.
+    for (const std::string text : {"1e90ff", "#1E90FF", "0x1E90FF", "0XABCDEF", "1E9OFF", "12345G",
+                                   "GGGGGG", "#1E90F", "1E90FFF", "0x", "é12345"}) {
+        const ColourTextReading reading = ReadColourText(text);
+        if (reading) {
+            EXPECT_EQ(ParseColourTexts(text), Texts{reading.colour}) << text;
+        } else {
+            EXPECT_THROW(ParseColourTexts(text), SetTextError) << text;
+        }
+    }
 }
 
 // ---- Numbers and tolerances -----------------------------------------------------------------
@@ -185,7 +268,19 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"99999999999999999999", std::nullopt}, NumberCase{"", std::nullopt},
                     NumberCase{"-", std::nullopt}, NumberCase{"+-1", std::nullopt},
                     NumberCase{" 1", std::nullopt}, NumberCase{"1 ", std::nullopt},
-                    NumberCase{"1.5", std::nullopt}, NumberCase{"0x10", std::nullopt}));
+                    NumberCase{"1.5", std::nullopt}, NumberCase{"0x10", std::nullopt},
+                    // Nothing is read in part: no character is dropped, no sign lost.
+                    NumberCase{"-5", -5}, NumberCase{"1e9", std::nullopt},
+                    NumberCase{"1,000", std::nullopt}, NumberCase{"30\n", std::nullopt},
+                    NumberCase{"\xEF\xBC\x95", std::nullopt}, // full-width 5
+                    NumberCase{"\xE2\x88\x92"
+                               "5",
+                               std::nullopt},              // minus sign U+2212
+                    NumberCase{"3\xD9\xA3", std::nullopt}, // Arabic-Indic 3 after a 3
+                    NumberCase{std::string("3\0"
+                                           "0",
+                                           3),
+                               std::nullopt}));
 
 TEST(ToleranceRanges, RaiseLowerBoundsToZeroAndNeverWrap) {
     const ChannelRanges around = ToleranceRanges(0x10, 0x80, 0xFF, 0x20, 0, 80);

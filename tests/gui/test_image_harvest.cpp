@@ -69,7 +69,7 @@ private:
     std::unique_ptr<RecordingPrompts> boxes;
     std::unique_ptr<TFormMain> window;
 
-    const Texts& listed() const { return window->colourList().texts(); }
+    Texts listed() const { return window->colourList().texts(); }
 
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(window->imgpreview, button, Qt::NoModifier, at);
@@ -292,8 +292,9 @@ private slots:
         boxes->answers = {true};
         click({2, 2});
         QCOMPARE(boxes->questions, QStringList{RegionQuestion});
-        QCOMPARE(listed().size(), std::size_t{4});
-        QCOMPARE(std::count(listed().begin(), listed().end(), "ABCDEF"), 0);
+        const Texts after = listed();
+        QCOMPARE(after.size(), std::size_t{4});
+        QCOMPARE(std::count(after.begin(), after.end(), "ABCDEF"), 0);
     }
 
     void aNewPictureDuringASelectionKeepsTheCorners() {
