@@ -36,7 +36,7 @@ constexpr std::uint32_t AllColours = 1u << 24;
 class QuietPrompts : public Prompts {
 public:
     void message(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&) override { return true; }
+    bool ask(QWidget*, const QString&, DefaultAnswer) override { return true; }
     void error(QWidget*, const QString&) override {}
 };
 

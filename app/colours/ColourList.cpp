@@ -2,6 +2,7 @@
 
 #include "ColourColumnsFit.h"
 #include "ColourListModel.h"
+#include "DeviationSet.h"
 #include "ListClipboard.h"
 #include "ListClipboardKeys.h"
 #include "Prompts.h"
@@ -32,17 +33,6 @@ public:
         return Acceptable;
     }
 };
-
-// Leading and trailing characters with a code of 32 or less: blanks and control characters.
-QString TrimControlCharacters(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 32)
-        ++first;
-    while (last > first && text[last - 1].unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
 
 constexpr int ListRowHeight = 17;
 
@@ -98,14 +88,21 @@ void ColourList::addColourTexts(std::vector<std::string> texts) {
 }
 
 void ColourList::addTypedColour() {
-    const QString typed = TrimControlCharacters(controls_.colourBox->text());
-    // Six characters, as the caption is read by character: a letter outside the basic plane
-    // takes two UTF-16 units but one place.
-    if (typed.toUcs4().size() != 6) {
+    const QString typed = controls_.colourBox->text();
+    const colour::ColourTextReading reading = colour::ReadColourText(typed.toStdString());
+    if (reading) {
+        addColourText(reading.colour);
+        return;
+    }
+    // Nothing typed asks for a colour; anything else that is not one is refused by what is
+    // wrong with it, never turned into some other colour.
+    if (reading.error.kind == colour::ColourTextError::Kind::Empty) {
         prompts().message(&bench_.window(), tr("请输入要添加的颜色[6位RGB]！"));
         return;
     }
-    addColourText(typed.toStdString());
+    prompts().message(&bench_.window(),
+                      tr("%1（应为六位十六进制数，如 1E90FF、#1E90FF 或 0x1E90FF）。")
+                          .arg(ColourRefusal(typed, reading.error)));
 }
 
 void ColourList::clearColours() {

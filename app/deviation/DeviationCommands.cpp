@@ -16,7 +16,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include <limits>
 #include <stdexcept>
@@ -33,8 +32,9 @@ DeviationCommands::DeviationCommands(Workbench& bench, const Controls& controls,
         if (now == result)
             result->deselect();
     });
-    controls.interval->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*")), controls.interval));
+    // The interval takes what is typed as it stands: a filter that dropped keys would turn
+    // "-5" into 5 and "1e9" into 19 without a word. A text that is not a number is refused in
+    // words when a command reads it.
 
     // One computation at a time, and none during a harvest.
     bench.work().holdOff(*controls.oneDeviation);
@@ -92,22 +92,19 @@ void DeviationCommands::computeSegmentDeviations() {
         return;
     const auto run = bench_.work().begin(LongWork::State::ComputingSegments);
     colours_.sortForSegments();
-    const std::vector<std::string> colours = bench_.colours().texts();
-    // The groups go into the deviation list together once the walk is done: a cancelled or
-    // failed walk adds none.
-    std::vector<std::string> groups;
-    std::string deviations;
-    try {
-        StepProgress progress(tr("正在计算多段偏色，请稍候…"), run->feedback(), colours.size());
-        deviations = colour::CalcMultiSegmentPs(
-            colours, [this] { return interval(); },
-            [&groups](const std::string& group) { groups.push_back(group); },
-            [&progress] { progress.step(); });
-    } catch (const StepProgress::StepsStopped&) {
+    // A copy: events run during the walk, and whatever the user does to the list meanwhile
+    // cannot change what the walk reads. The interval matters from two colours on.
+    const std::vector<std::uint32_t> colours = bench_.colours().colours();
+    const std::int32_t step = colours.size() >= 2 ? interval() : 0;
+    WorkProgress progress(tr("正在计算多段偏色，请稍候…"), run->feedback());
+    // The groups go into the deviation list together once the walk is done: a cancelled walk
+    // adds none.
+    const std::optional<std::vector<std::string>> groups = colour::SegmentDeviations(
+        colours, step, [&progress](double done) { return progress.report(done); });
+    if (!groups)
         return;
-    }
-    bench_.deviations().append(groups);
-    showResult(deviations);
+    bench_.deviations().append(*groups);
+    showResult(colour::JoinDeviationSet(*groups));
     match_.refreshMatch();
 }
 

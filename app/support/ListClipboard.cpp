@@ -21,6 +21,32 @@ QString shownToken(const std::string& token) {
 
 } // namespace
 
+QString ColourRefusal(const QString& token, const colour::ColourTextError& error) {
+    using Kind = colour::ColourTextError::Kind;
+    const QString shown = shownToken(token.toStdString());
+    switch (error.kind) {
+    case Kind::NotHexDigit:
+        return QCoreApplication::translate("ListClipboard",
+                                           "“%1”不是颜色：第 %2 个字符“%3”不是十六进制数字")
+            .arg(shown)
+            .arg(error.position)
+            .arg(QString::fromStdString(error.character));
+    case Kind::TooFewDigits:
+        return QCoreApplication::translate("ListClipboard",
+                                           "“%1”不是颜色：只有 %2 位十六进制数字，应为六位")
+            .arg(shown)
+            .arg(error.digits);
+    case Kind::TooManyDigits:
+        return QCoreApplication::translate("ListClipboard",
+                                           "“%1”不是颜色：有 %2 位十六进制数字，应为六位")
+            .arg(shown)
+            .arg(error.digits);
+    case Kind::Empty:
+        break;
+    }
+    return QCoreApplication::translate("ListClipboard", "“%1”不是颜色").arg(shown);
+}
+
 std::vector<std::string> DeviationTextsToPaste(const QString& text) {
     try {
         return colour::ParseDeviationSetLenient(text.toStdString());
@@ -50,9 +76,9 @@ std::vector<std::string> ColourTextsToPaste(const QString& text) {
     } catch (const colour::SetTextError& error) {
         if (error.kind() == colour::SetTextError::Kind::NoText)
             return {};
-        refuse(QCoreApplication::translate("ListClipboard",
-                                           "“%1”不是有效的颜色（应为六位十六进制数，如 "
-                                           "1E90FF、#1E90FF 或 0x1E90FF），没有添加任何颜色。")
-                   .arg(shownToken(error.token())));
+        refuse(QCoreApplication::translate(
+                   "ListClipboard",
+                   "%1（应为六位十六进制数，如 1E90FF、#1E90FF 或 0x1E90FF），没有添加任何颜色。")
+                   .arg(ColourRefusal(QString::fromStdString(error.token()), error.colourError())));
     }
 }

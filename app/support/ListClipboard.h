@@ -12,6 +12,14 @@
 // line breaks). Empty when the text holds nothing but blanks.
 std::vector<std::string> DeviationTextsToPaste(const QString& text);
 
+namespace colour {
+struct ColourTextError;
+}
+
+// Why `token` is not a colour, in the window's words: the character that is wrong and where,
+// or how many hex digits it has.
+QString ColourRefusal(const QString& token, const colour::ColourTextError& error);
+
 // The colours of a text: "1E90FF", "#1E90FF" or "0x1E90FF" in either case, separated by blanks,
 // line breaks, ",", ";" or "|". Empty when the text holds nothing but blanks.
 std::vector<std::string> ColourTextsToPaste(const QString& text);

@@ -35,7 +35,10 @@ qint64 NowMs() {
 
 WorkProgress::WorkProgress(QString caption, ProgressFeedback feedback)
     : caption_(std::move(caption)), feedback_(std::move(feedback)) {
-    startedMs_ = lastEventsMs_ = NowMs();
+    startedMs_ = NowMs();
+    // The first report lets events in at once: however fast the run, a hotkey pressed or a
+    // command asked for as it begins finds it running, and is held off or waits for it.
+    lastEventsMs_ = startedMs_ - EventsEveryMs;
 }
 
 WorkProgress::~WorkProgress() = default;
@@ -64,6 +67,11 @@ bool WorkProgress::report(double fractionDone) {
         box_->setMinimumDuration(0);
         box_->setAutoClose(false);
         box_->setAutoReset(false);
+        box_->setValue(std::clamp(static_cast<int>(fractionDone * BoxSteps), 0, BoxSteps - 1));
+        // The box paints and takes a click at once, not only at the next report.
+        QCoreApplication::processEvents();
+        lastReportMs_ = NowMs();
+        return goOn();
     } else if (now - lastReportMs_ < feedback_.reportEveryMs) {
         return goOn();
     }

@@ -61,6 +61,10 @@
         <source>请输入要添加的颜色[6位RGB]！</source>
         <translation>Enter the colour to add [6-digit RGB]!</translation>
     </message>
+    <message>
+        <source>%1（应为六位十六进制数，如 1E90FF、#1E90FF 或 0x1E90FF）。</source>
+        <translation>%1 (six hex digits are expected, as in 1E90FF, #1E90FF or 0x1E90FF).</translation>
+    </message>
 </context>
 <context>
     <name>ColourListModel</name>
@@ -328,8 +332,24 @@ to %2</translation>
         <translation>“%1” is not a valid deviation text (XXXXXX-XXXXXX is expected, several joined by “|”); no deviation was added.</translation>
     </message>
     <message>
-        <source>“%1”不是有效的颜色（应为六位十六进制数，如 1E90FF、#1E90FF 或 0x1E90FF），没有添加任何颜色。</source>
-        <translation>“%1” is not a valid colour (six hex digits are expected, as in 1E90FF, #1E90FF or 0x1E90FF); no colour was added.</translation>
+        <source>“%1”不是颜色：第 %2 个字符“%3”不是十六进制数字</source>
+        <translation>“%1” is not a colour: character %2, “%3”, is not a hex digit</translation>
+    </message>
+    <message>
+        <source>“%1”不是颜色：只有 %2 位十六进制数字，应为六位</source>
+        <translation>“%1” is not a colour: it has only %2 hex digits, not six</translation>
+    </message>
+    <message>
+        <source>“%1”不是颜色：有 %2 位十六进制数字，应为六位</source>
+        <translation>“%1” is not a colour: it has %2 hex digits, not six</translation>
+    </message>
+    <message>
+        <source>“%1”不是颜色</source>
+        <translation>“%1” is not a colour</translation>
+    </message>
+    <message>
+        <source>%1（应为六位十六进制数，如 1E90FF、#1E90FF 或 0x1E90FF），没有添加任何颜色。</source>
+        <translation>%1 (six hex digits are expected, as in 1E90FF, #1E90FF or 0x1E90FF); no colour was added.</translation>
     </message>
 </context>
 <context>

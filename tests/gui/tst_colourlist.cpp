@@ -75,38 +75,60 @@ private slots:
     void headerClickAlternatesDirection();
     void sortKeepsEqualLuminanceInOrderAndSelectionOnItsRows();
     void swatchIsTheRowsColourAtFixedOffsets();
-    void captionsAreReadByCharacter_data();
-    void captionsAreReadByCharacter();
-    void sortAndSegmentsReadCaptionsByCharacter();
+    void wrongCharactersAreNamedByTheirPlace_data();
+    void wrongCharactersAreNamedByTheirPlace();
 };
 
 void ColourListTest::typedColour_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("added"); // empty: the message instead
-    QTest::addColumn<int>("key");       // 0: a click on "<-添加颜色", else the key pressed
+    QTest::addColumn<QString>("added");   // empty: a message instead
+    QTest::addColumn<QString>("refusal"); // what the message says is wrong; empty: nothing typed
+    QTest::addColumn<int>("key");         // 0: a click on "<-添加颜色", else the key pressed
     QTest::newRow("lower case shows upper") << "1e90ff"
-                                            << "1E90FF" << 0;
+                                            << "1E90FF"
+                                            << "" << 0;
     QTest::newRow("blanks around") << "  1E90FF  "
-                                   << "1E90FF" << 0;
-    QTest::newRow("five characters") << "1E90F"
-                                     << "" << 0;
-    QTest::newRow("seven characters") << "1E90FFF"
-                                      << "" << 0;
-    QTest::newRow("not hex is kept") << "GHIJKL"
-                                     << "GHIJKL" << 0;
+                                   << "1E90FF"
+                                   << "" << 0;
+    QTest::newRow("as a script writes it") << "#1e90ff"
+                                           << "1E90FF"
+                                           << "" << 0;
+    QTest::newRow("as a program writes it") << "0x1E90FF"
+                                            << "1E90FF"
+                                            << "" << 0;
+    QTest::newRow("five digits") << "1E90F"
+                                 << ""
+                                 << "只有 5 位十六进制数字" << 0;
+    QTest::newRow("seven digits") << "1E90FFF"
+                                  << ""
+                                  << "有 7 位十六进制数字" << 0;
+    QTest::newRow("letter O for zero") << "1E9OFF"
+                                       << ""
+                                       << "第 4 个字符“O”不是十六进制数字" << 0;
+    QTest::newRow("G at the end") << "12345G"
+                                  << ""
+                                  << "第 6 个字符“G”不是十六进制数字" << 0;
+    QTest::newRow("no hex at all") << "GHIJKL"
+                                   << ""
+                                   << "第 1 个字符“G”不是十六进制数字" << 0;
     QTest::newRow("empty") << ""
+                           << ""
                            << "" << 0;
     QTest::newRow("Return adds") << "1e90ff"
-                                 << "1E90FF" << int(Qt::Key_Return);
+                                 << "1E90FF"
+                                 << "" << int(Qt::Key_Return);
     QTest::newRow("keypad Enter adds") << "00ff00"
-                                       << "00FF00" << int(Qt::Key_Enter);
-    QTest::newRow("Return on five characters") << "1E90F"
-                                               << "" << int(Qt::Key_Return);
+                                       << "00FF00"
+                                       << "" << int(Qt::Key_Enter);
+    QTest::newRow("Return on five digits") << "1E90F"
+                                           << ""
+                                           << "只有 5 位" << int(Qt::Key_Return);
 }
 
 void ColourListTest::typedColour() {
     QFETCH(QString, typed);
     QFETCH(QString, added);
+    QFETCH(QString, refusal);
     QFETCH(int, key);
     form->edtys->setFocus();
     QTest::keyClicks(form->edtys, typed);
@@ -116,7 +138,11 @@ void ColourListTest::typedColour() {
         QTest::keyClick(form->edtys, Qt::Key(key));
     if (added.isEmpty()) {
         QCOMPARE(Rows(*form), QStringList());
-        QCOMPARE(boxes->messages, QStringList{QStringLiteral("请输入要添加的颜色[6位RGB]！")});
+        QCOMPARE(boxes->messages.size(), 1);
+        if (refusal.isEmpty())
+            QCOMPARE(boxes->messages[0], QStringLiteral("请输入要添加的颜色[6位RGB]！"));
+        else
+            QVERIFY2(boxes->messages[0].contains(refusal), qPrintable(boxes->messages[0]));
     } else {
         QCOMPARE(Rows(*form), QStringList{added});
         QVERIFY(boxes->shown.isEmpty());
@@ -222,16 +248,16 @@ void ColourListTest::headerClickAlternatesDirection() {
 }
 
 void ColourListTest::sortKeepsEqualLuminanceInOrderAndSelectionOnItsRows() {
-    // GHIJKL reads as black: equal luminance with 000000, so both directions keep them in order.
-    add({"FFFFFF", "GHIJKL", "808080", "000000"});
+    // 0B0100 and 000022 have the same luminance, so both directions keep them in order.
+    add({"FFFFFF", "0B0100", "808080", "000022"});
     selectRows({2});
     form->lvysColumnClick(0);
-    QCOMPARE(Rows(*form), (QStringList{"GHIJKL", "000000", "808080", "FFFFFF"}));
+    QCOMPARE(Rows(*form), (QStringList{"0B0100", "000022", "808080", "FFFFFF"}));
     const QModelIndexList selected = form->lvys->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected[0].row(), 2);
     form->lvysColumnClick(0);
-    QCOMPARE(Rows(*form), (QStringList{"FFFFFF", "808080", "GHIJKL", "000000"}));
+    QCOMPARE(Rows(*form), (QStringList{"FFFFFF", "808080", "0B0100", "000022"}));
     QCOMPARE(form->lvys->selectionModel()->selectedRows().value(0).row(), 1);
 }
 
@@ -264,48 +290,24 @@ void ColourListTest::swatchIsTheRowsColourAtFixedOffsets() {
     }
 }
 
-void ColourListTest::captionsAreReadByCharacter_data() {
+void ColourListTest::wrongCharactersAreNamedByTheirPlace_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("readAs");
-    // A letter that is no hex digit takes one place and ends its field, whatever its size in
-    // bytes.
-    QTest::newRow("accent in the red field") << QStringLiteral("1É2345") << "012345";
-    QTest::newRow("accent first") << QStringLiteral("É12345") << "002345";
-    QTest::newRow("ideograph in the green field") << QStringLiteral("12中456") << "120056";
-    // Six characters, though seven UTF-16 units.
-    QTest::newRow("outside the basic plane") << QStringLiteral("1😀2345") << "012345";
+    QTest::addColumn<QString>("named");
+    // A letter takes one place, whatever its size in bytes or UTF-16 units.
+    QTest::newRow("accent in the red field") << QStringLiteral("1É2345") << "第 2 个字符“É”";
+    QTest::newRow("accent first") << QStringLiteral("É12345") << "第 1 个字符“É”";
+    QTest::newRow("ideograph in the green field") << QStringLiteral("12中456") << "第 3 个字符“中”";
+    QTest::newRow("outside the basic plane") << QStringLiteral("1😀2345") << "第 2 个字符“😀”";
 }
 
-void ColourListTest::captionsAreReadByCharacter() {
+void ColourListTest::wrongCharactersAreNamedByTheirPlace() {
     QFETCH(QString, typed);
-    QFETCH(QString, readAs);
+    QFETCH(QString, named);
     form->edtys->setText(typed);
     form->btn4Click();
-    QCOMPARE(Rows(*form), QStringList{typed});
-    QVERIFY(boxes->shown.isEmpty());
-
-    form->btn11Click();
-    QCOMPARE(form->edtps->text(), readAs + "-000000");
-
-    const QImage view = form->lvys->viewport()->grab().toImage();
-    const QPoint swatch = form->lvys->visualRect(form->lvys->model()->index(0, 1)).center();
-    QCOMPARE(view.pixelColor(swatch * view.devicePixelRatio()),
-             QColor(QStringLiteral("#") + readAs));
-}
-
-void ColourListTest::sortAndSegmentsReadCaptionsByCharacter() {
-    // Luminances as read by character: 15.186, 28.71, 28.411, 28.0.
-    add({QStringLiteral("12中456"), QStringLiteral("1É2345"), QStringLiteral("É12345"),
-         QStringLiteral("1C1C1C")});
-    form->lvysColumnClick(0);
-    const QStringList ascending{QStringLiteral("12中456"), QStringLiteral("1C1C1C"),
-                                QStringLiteral("É12345"), QStringLiteral("1É2345")};
-    QCOMPARE(Rows(*form), ascending);
-
-    form->edtjiange->setText(QStringLiteral("0"));
-    form->btn9Click(); // sorts bright to dark now
-    QCOMPARE(form->edtps->text(),
-             QStringLiteral("012345-000000|002345-000000|1C1C1C-000000|120056-000000"));
+    QCOMPARE(Rows(*form), QStringList());
+    QCOMPARE(boxes->messages.size(), 1);
+    QVERIFY2(boxes->messages[0].contains(named), qPrintable(boxes->messages[0]));
 }
 
 ZERITH_GUI_TEST_MAIN(ColourListTest)

@@ -176,6 +176,7 @@ void DeviationCommandsTest::intervalThatIsNotANumber_data() {
     QTest::newRow("below 32 bits") << "-2147483649";
     QTest::newRow("blank inside") << "3 0";
     QTest::newRow("only a sign") << "-";
+    QTest::newRow("an exponent, as typed") << "1e9";
 }
 
 void DeviationCommandsTest::intervalThatIsNotANumber() {

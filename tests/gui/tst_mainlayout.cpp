@@ -361,12 +361,17 @@ void MainLayoutTest::editsFilterWhatIsTyped() {
     form->edtys->setFocus();
     QTest::keyClicks(form->edtys, QStringLiteral("1e90ff"));
     QCOMPARE(form->edtys->text(), QStringLiteral("1E90FF"));
-    for (QLineEdit* digits : {form->edtR, form->edtG, form->edtB, form->edtjiange}) {
+    for (QLineEdit* digits : {form->edtR, form->edtG, form->edtB}) {
         digits->clear();
         digits->setFocus();
         QTest::keyClicks(digits, QStringLiteral("1a-2 3"));
         QCOMPARE(digits->text(), QStringLiteral("123"));
     }
+    // The interval keeps what is typed, as it is read: "-5" is not shown as 5.
+    form->edtjiange->clear();
+    form->edtjiange->setFocus();
+    QTest::keyClicks(form->edtjiange, QStringLiteral("-5"));
+    QCOMPARE(form->edtjiange->text(), QStringLiteral("-5"));
 }
 
 void MainLayoutTest::resultFieldIsNotSelectedOnFocus() {
