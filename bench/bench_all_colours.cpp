@@ -173,9 +173,9 @@ struct FullWindow : ShownWindow {
     }
 };
 
-// "计算多段偏色" as the window can now do it: the list sorted, the interval read once, the walk
-// over the list's own colours with a progress callback, every group handed to the deviation
-// list at once, the set text into the result field, both lists shown.
+// "计算多段偏色" in the window, its handler as the button runs it: the list sorted, the interval
+// read once, the walk over the list's own colours with its progress, every group handed to the
+// deviation list at once, the set text into the result field, both lists shown.
 void BM_MultiSegmentAllColours(benchmark::State& state) {
     FullWindow window;
     std::size_t groups = 0;
@@ -186,26 +186,11 @@ void BM_MultiSegmentAllColours(benchmark::State& state) {
         TFormMain& form = *window.form;
         const int currentRow = form.lvys->currentIndex().row();
         const std::string current = currentRow < 0 ? "" : form.colourList().text(currentRow);
-        form.colourList().sortByLuminance(0);
+        form.btn9Click();
+        window.showRows();
         if (currentRow >= 0 && form.colourList().text(form.lvys->currentIndex().row()) != current)
             state.SkipWithError("the current row did not follow its colour");
-        const std::int32_t interval =
-            ReadDecimalInt32(form.edtjiange->text(), QStringLiteral("间隔"));
-        QElapsedTimer since;
-        since.start();
-        const auto texts =
-            colour::SegmentDeviations(form.colourList().colours(), interval, [&](double) {
-                // What a progress box would cost: events let in now and then.
-                if (since.elapsed() > 30) {
-                    QCoreApplication::processEvents();
-                    since.restart();
-                }
-                return true;
-            });
-        form.deviationList().append(*texts);
-        form.edtps->setText(QString::fromStdString(colour::JoinDeviationSet(*texts)));
-        window.showRows();
-        groups = texts->size();
+        groups = form.deviationList().rows().size();
     }
     state.counters["groups"] = static_cast<double>(groups);
 }
@@ -231,25 +216,7 @@ void BM_MultiSegmentAllColoursEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiSegmentAllColoursEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The handler as it stands: the list sorted, its texts copied, the walk over the texts asking
-// the interval field at every step and letting events in, groups appended one by one, and the
-// refresh at the end (no picture: it finds nothing to match).
-void BM_MultiSegmentAllColoursHandler(benchmark::State& state) {
-    FullWindow window;
-    for (auto _ : state) {
-        state.PauseTiming();
-        window.restart();
-        state.ResumeTiming();
-        window.form->btn9Click();
-        window.showRows();
-    }
-}
-BENCHMARK(BM_MultiSegmentAllColoursHandler)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-
-// The walk over the texts with the handler's callbacks, one at a time: the interval field read
+// The walk over the texts as the handler used to make it, with its callbacks one at a time: the interval field read
 // at every step (0), a constant interval with the events check at every step (1), a constant
 // interval and no callback (2).
 void BM_WalkAllColourTexts(benchmark::State& state) {
