@@ -216,9 +216,9 @@ void BM_MultiSegmentAllColoursEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiSegmentAllColoursEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The walk over the texts as the handler used to make it, with its callbacks one at a time: the interval field read
-// at every step (0), a constant interval with the events check at every step (1), a constant
-// interval and no callback (2).
+// The walk over the texts as the handler used to make it, with its callbacks one at a time: the
+// interval field read at every step (0), a constant interval with the events check at every step
+// (1), a constant interval and no callback (2).
 void BM_WalkAllColourTexts(benchmark::State& state) {
     std::vector<std::string> texts = EveryColourText();
     colour::SortByLuminance(texts, 0);

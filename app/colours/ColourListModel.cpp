@@ -1,5 +1,7 @@
 #include "ColourListModel.h"
 
+#include "CountForms.h"
+
 #include "colour.h"
 
 #include <algorithm>
@@ -45,10 +47,33 @@ QVariant ColourListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+ColourListModel::ColourListModel(QObject* parent) : QAbstractTableModel(parent) {
+    // The caption's header counts the rows.
+    const auto recount = [this] { emit headerDataChanged(Qt::Horizontal, 0, 0); };
+    connect(this, &QAbstractItemModel::rowsInserted, this, recount);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, recount);
+    connect(this, &QAbstractItemModel::modelReset, this, recount);
+}
+
 QVariant ColourListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return section == CaptionColumn ? QStringLiteral("[RGB]") : tr("颜色");
+    const auto count = static_cast<std::uint64_t>(colours_.size());
+    if (role == Qt::ToolTipRole && section == CaptionColumn)
+        return tr("颜色列表中有 %1 个颜色").arg(count);
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section != CaptionColumn)
+        return tr("颜色");
+    if (count == 0)
+        return QStringLiteral("[RGB]");
+    // Short enough for the narrow column beside the swatches: up to four digits whole, then
+    // "12k", "1.2M", "17M".
+    const QStringList forms = CountForms(count);
+    const auto fits = std::find_if(forms.begin(), forms.end(),
+                                   [](const QString& form) { return form.size() <= 4; });
+    const QString shown = fits != forms.end() ? *fits : forms.last();
+    return QStringLiteral("[RGB] %1").arg(shown);
 }
 
 std::vector<std::string> ColourListModel::texts() const {

@@ -19,7 +19,7 @@ class ColourListModel : public QAbstractTableModel {
 public:
     enum Column { CaptionColumn = 0, SwatchColumn = 1 };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ColourListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

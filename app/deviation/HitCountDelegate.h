@@ -5,14 +5,12 @@
 // column in the list's bold font is written in the regular weight when that fits, and cut only
 // when not even that does. The row's tooltip has the whole text and figures.
 
+#include "CountForms.h"
+
 #include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <cstdint>
-
-// The ways to write `count`, from the whole figure to the shortest: "8294400", "8.29M", "8.3M",
-// "8M". Counts below 1000 have only their whole figure.
-QStringList CountForms(std::uint64_t count);
 
 class HitCountDelegate : public QStyledItemDelegate {
     Q_OBJECT

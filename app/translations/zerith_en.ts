@@ -72,6 +72,10 @@
         <source>颜色</source>
         <translation>Colour</translation>
     </message>
+    <message>
+        <source>颜色列表中有 %1 个颜色</source>
+        <translation>The colour list holds %1 colours</translation>
+    </message>
 </context>
 <context>
     <name>CoordinateReadout</name>

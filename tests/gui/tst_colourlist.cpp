@@ -73,6 +73,7 @@ private slots:
     void deleteManyScatteredRows();
     void popupDeleteAndClear();
     void headerClickAlternatesDirection();
+    void headerCountsTheColours();
     void sortKeepsEqualLuminanceInOrderAndSelectionOnItsRows();
     void swatchIsTheRowsColourAtFixedOffsets();
     void wrongCharactersAreNamedByTheirPlace_data();
@@ -308,6 +309,31 @@ void ColourListTest::wrongCharactersAreNamedByTheirPlace() {
     QCOMPARE(Rows(*form), QStringList());
     QCOMPARE(boxes->messages.size(), 1);
     QVERIFY2(boxes->messages[0].contains(named), qPrintable(boxes->messages[0]));
+}
+
+void ColourListTest::headerCountsTheColours() {
+    QAbstractItemModel* list = form->lvys->model();
+    const auto caption = [&] { return list->headerData(0, Qt::Horizontal).toString(); };
+    QCOMPARE(caption(), QStringLiteral("[RGB]"));
+    add({"AAAAAA", "BBBBBB", "CCCCCC"});
+    QCOMPARE(caption(), QStringLiteral("[RGB] 3"));
+    selectRows({1});
+    form->N1->trigger();
+    QCOMPARE(caption(), QStringLiteral("[RGB] 2"));
+    std::vector<std::string> many(123456, "102030");
+    form->parts().colourList->addColourTexts(many);
+    // Short in the narrow column; the exact figure in its tooltip.
+    QCOMPARE(caption(), QStringLiteral("[RGB] 123k"));
+    QVERIFY(list->headerData(0, Qt::Horizontal, Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("123458")));
+    QTest::mouseClick(form->btn5, Qt::LeftButton);
+    QCOMPARE(caption(), QStringLiteral("[RGB]"));
+    // The header shows the new caption whole.
+    const QHeaderView* header = form->lvys->horizontalHeader();
+    add({"AAAAAA"});
+    QVERIFY(header->fontMetrics().horizontalAdvance(QStringLiteral("[RGB] 123k")) <
+            header->sectionSize(0));
 }
 
 ZERITH_GUI_TEST_MAIN(ColourListTest)
