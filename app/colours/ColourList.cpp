@@ -87,6 +87,10 @@ void ColourList::addColourTexts(std::vector<std::string> texts) {
     bench_.colours().append(std::move(texts));
 }
 
+void ColourList::addColours(std::vector<std::uint32_t> colours) {
+    bench_.colours().appendColours(std::move(colours));
+}
+
 void ColourList::addTypedColour() {
     const QString typed = controls_.colourBox->text();
     const colour::ColourTextReading reading = colour::ReadColourText(typed.toStdString());

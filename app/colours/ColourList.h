@@ -33,6 +33,8 @@ public:
     void addColourText(const std::string& text);
     // Many at once (one model insertion), for the harvesting commands.
     void addColourTexts(std::vector<std::string> texts);
+    // Packed colours (0xRRGGBB), as a harvest finds them.
+    void addColours(std::vector<std::uint32_t> colours);
     // The colour typed into the colour box.
     void addTypedColour();
     void clearColours();

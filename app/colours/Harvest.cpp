@@ -50,10 +50,10 @@ Harvest::Harvest(Workbench& bench, const Controls& controls, PreviewTools& tools
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }
 
-void Harvest::addHarvested(std::optional<std::vector<std::string>> texts) {
+void Harvest::addHarvested(std::optional<std::vector<std::uint32_t>> colours) {
     // A cancelled run gives nothing: the list stays exactly as it was before the command.
-    if (texts && !texts->empty())
-        colours_.addColourTexts(std::move(*texts));
+    if (colours && !colours->empty())
+        colours_.addColours(std::move(*colours));
 }
 
 void Harvest::harvestWholePicture() {

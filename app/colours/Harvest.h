@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +48,7 @@ private:
     void press(Qt::MouseButton button, QPoint pixel, Qt::KeyboardModifiers modifiers) override;
     void move(QPoint pixel) override;
     void leaveRegionSelection();
-    void addHarvested(std::optional<std::vector<std::string>> texts);
+    void addHarvested(std::optional<std::vector<std::uint32_t>> colours);
 
     Workbench& bench_;
     Controls controls_;

@@ -12,10 +12,12 @@ colour::PixelRect WholePicture(const QImage& picture) {
     return {0, 0, picture.width() - 1, picture.height() - 1};
 }
 
-std::optional<std::vector<std::string>>
+std::optional<std::vector<std::uint32_t>>
 HarvestPicture(const QImage& picture, const colour::PixelRect& area, colour::SeenSet& seen,
                const colour::ChannelRanges* ranges, const HarvestFeedback& feedback) {
-    std::vector<std::string> found;
+    // Packed colours, four bytes each: a picture of all 16.7 million colours would need half a
+    // gigabyte as texts.
+    std::vector<std::uint32_t> found;
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return found;
     // The picture's own colour values, palettes resolved and alpha left out. A local copy, so
@@ -25,7 +27,7 @@ HarvestPicture(const QImage& picture, const colour::PixelRect& area, colour::See
                           feedback);
     const bool finished = colour::HarvestColors(
         imageio::ViewOf(pixels), area, seen, ranges,
-        [&found](std::string_view text) { found.emplace_back(text); },
+        [&found](std::string_view text) { found.push_back(*colour::RgbOfColourText(text)); },
         [&progress](double fractionDone) { return progress.report(fractionDone); });
     if (!finished)
         return std::nullopt; // the colours found before the cancel go with it

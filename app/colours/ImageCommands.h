@@ -23,8 +23,9 @@ colour::PixelRect WholePicture(const QImage& picture);
 using HarvestFeedback = ProgressFeedback;
 
 // One harvesting run: every colour of `area` (clipped to the picture) that passes `ranges`
-// (when given) and is not in `seen`, as colour texts in column order. Reads the picture's own
-// pixels. Gives nothing when the user cancels the run: a cancelled command adds no colour.
-std::optional<std::vector<std::string>>
+// (when given) and is not in `seen`, as packed colours (0xRRGGBB) in column order. Reads the
+// picture's own pixels. Gives nothing when the user cancels the run: a cancelled command adds no
+// colour.
+std::optional<std::vector<std::uint32_t>>
 HarvestPicture(const QImage& picture, const colour::PixelRect& area, colour::SeenSet& seen,
                const colour::ChannelRanges* ranges, const HarvestFeedback& feedback);
