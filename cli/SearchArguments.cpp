@@ -1,13 +1,6 @@
 #include "SearchArguments.h"
 
 namespace cli {
-namespace {
-
-std::string PointText(const colour::PixelPoint& p) {
-    return std::to_string(p.x) + ',' + std::to_string(p.y) + '\n';
-}
-
-} // namespace
 
 colour::FindOptions SearchOptions(const CommandLine& line, bool& all) {
     colour::FindOptions options;
@@ -57,11 +50,15 @@ std::string MatchLines(const colour::PatternMatcher& matcher, const colour::Imag
                        const colour::FindOptions& options, bool all) {
     if (!all) {
         const std::optional<colour::PixelPoint> first = matcher.findFirst(view, options);
-        return first ? PointText(*first) : std::string("-1,-1\n");
+        return first ? PointLines({*first}) : std::string("-1,-1\n");
     }
+    return PointLines(matcher.findAll(view, options));
+}
+
+std::string PointLines(const std::vector<colour::PixelPoint>& points) {
     std::string text;
-    for (const colour::PixelPoint& p : matcher.findAll(view, options)) {
-        text += PointText(p);
+    for (const colour::PixelPoint& p : points) {
+        text += std::to_string(p.x) + ',' + std::to_string(p.y) + '\n';
     }
     return text;
 }

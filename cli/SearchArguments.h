@@ -23,6 +23,9 @@ struct FindRequest {
 };
 FindRequest ParseFindArguments(const std::vector<std::string>& args);
 
+// One "X,Y" line a point.
+std::string PointLines(const std::vector<colour::PixelPoint>& points);
+
 // The lines for one picture: the first match ("-1,-1" for none), or every match.
 std::string MatchLines(const colour::PatternMatcher& matcher, const colour::ImageView& view,
                        const colour::FindOptions& options, bool all);

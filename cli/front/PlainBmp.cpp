@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdio>
 #include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -85,6 +88,27 @@ std::string RedBlueSwapped(std::string text) {
     std::swap_ranges(text.begin(), text.begin() + 2, text.begin() + 4);
     std::swap_ranges(text.begin() + 7, text.begin() + 9, text.begin() + 11);
     return text;
+}
+
+unsigned ReadingThreads() {
+    constexpr unsigned kMaxReadingThreads = 8;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxReadingThreads);
+}
+
+void OnThreads(unsigned threads, const std::function<void(unsigned lane)>& work) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned lane = 1; lane < threads; ++lane) {
+        try {
+            helpers.emplace_back(work, lane);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
 }
 
 int WriteOutput(const std::string& text) {

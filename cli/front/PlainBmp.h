@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,18 @@ std::optional<PlainBmp> OpenPlainBmp(const std::string& name);
 // The same deviation text (RRGGBB-DRDGDB) for pixels kept blue, green, red: red and blue
 // swapped in both the colour and the deviation.
 std::string RedBlueSwapped(std::string text);
+
+// The bytes read at a time: whole rows, at least one. Pieces this small stay in the core's
+// cache between being read and being used, and read about as fast as `cat` reads.
+constexpr std::int64_t kPieceBytes = std::int64_t{1} << 17;
+
+// The threads that read the pieces of a picture and work on them: reading is one piece at a
+// time anyway; a few threads keep it busy while the pieces read are worked on.
+unsigned ReadingThreads();
+
+// Runs work(lane) on `threads` threads, lane 0 on this one, and waits for them all. When no
+// more threads can be started, those started so far do it all.
+void OnThreads(unsigned threads, const std::function<void(unsigned lane)>& work);
 
 // Writes `text` to standard output: 0 when it is all written, else 1 with the commands' message.
 int WriteOutput(const std::string& text);

@@ -7,31 +7,18 @@
 #include "colour.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <mutex>
-#include <span>
-#include <system_error>
-#include <thread>
 
 namespace cli {
 namespace {
 
-// The bytes read at a time: whole rows, at least one.
-constexpr std::int64_t kPieceBytes = std::int64_t{1} << 17;
-
-// The threads that read and count the pieces of a picture. Reading is one piece at a time
-// anyway; a few threads keep it busy while the pieces read are counted.
-constexpr unsigned kMaxCountingThreads = 8;
-
 // Reads the rows of the picture from `file` (at its first row) and counts them into the lanes
 // of `counter`, a thread to a lane: each thread reads a piece under a lock, in the file's order,
 // and counts it in its own buffer while the others read, so that a piece is counted where it
-// was just read. Pieces small enough to stay in the core's cache read about as fast as `cat`
-// reads. False when the file ends before the last row.
+// was just read. False when the file ends before the last row.
 bool CountRows(QFile& file, const PlainLayout& layout, unsigned threads,
                colour::SetHitsCounter& counter) {
     const std::int64_t stride = layout.rowStride();
@@ -60,19 +47,7 @@ bool CountRows(QFile& file, const PlainLayout& layout, unsigned threads,
             counter.add(colour::ImageView{layout.width, rows, stride, piece.data()}, lane);
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    for (unsigned lane = 1; lane < threads; ++lane) {
-        try {
-            helpers.emplace_back(work, lane);
-        } catch (const std::system_error&) {
-            break; // the threads started so far, this one among them, read and count it all
-        }
-    }
-    work(0);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    OnThreads(threads, work);
     return complete;
 }
 
@@ -100,8 +75,7 @@ std::optional<int> MatchPlainBmp(const std::vector<std::string>& args) {
         // shortens while it is counted ends this program with a bus error, where a read just
         // comes up short. A file that holds fewer rows than its headers say by then is left to
         // the commands, which say so.
-        const unsigned threads =
-            std::clamp(std::thread::hardware_concurrency(), 1u, kMaxCountingThreads);
+        const unsigned threads = ReadingThreads();
         colour::SetHitsCounter counter(swapped,
                                        static_cast<std::size_t>(layout->width) *
                                            static_cast<std::size_t>(layout->height),

@@ -106,20 +106,20 @@ TEST_P(PlainBmpFind, PrintsWhatSearchingTheDecodedPictureGives) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PlainBmpFind,
-                         testing::Values(BmpFile{"bottom_up_padded_rows", 37, 23},
-                                         BmpFile{"top_down", 40, -9}, BmpFile{"one_pixel", 1, 1},
-                                         BmpFile{"wide", 3001, 5},
-                                         BmpFile{"v5_header", 33, 17, 124},
-                                         BmpFile{"gap_before_pixels", 35, 8, 40, 24, 10},
-                                         BmpFile{"bytes_after_pixels", 35, 8, 40, 24, 0, 7},
-                                         BmpFile{"thirty_two_bits", 21, 6, 40, 32},
-                                         BmpFile{"pixels_cut_short", 35, 8, 40, 24, 0, 0, 1, 1},
-                                         BmpFile{"no_rows", 35, 0, 40, 24, 0, 0, 0, 1},
-                                         BmpFile{"too_wide", 30001, 1, 40, 24, 0, 0, 0, 1}),
-                         [](const testing::TestParamInfo<BmpFile>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PlainBmpFind,
+    testing::Values(BmpFile{"bottom_up_padded_rows", 37, 23}, BmpFile{"top_down", 40, -9},
+                    BmpFile{"one_pixel", 1, 1}, BmpFile{"wide", 3001, 5},
+                    // Read in several pieces, the last one short.
+                    BmpFile{"many_pieces", 3001, 50}, BmpFile{"many_pieces_top_down", 3001, -50},
+                    BmpFile{"v5_header", 33, 17, 124},
+                    BmpFile{"gap_before_pixels", 35, 8, 40, 24, 10},
+                    BmpFile{"bytes_after_pixels", 35, 8, 40, 24, 0, 7},
+                    BmpFile{"thirty_two_bits", 21, 6, 40, 32},
+                    BmpFile{"pixels_cut_short", 35, 8, 40, 24, 0, 0, 1, 1},
+                    BmpFile{"no_rows", 35, 0, 40, 24, 0, 0, 0, 1},
+                    BmpFile{"too_wide", 30001, 1, 40, 24, 0, 0, 0, 1}),
+    [](const testing::TestParamInfo<BmpFile>& info) { return std::string(info.param.name); });
 
 // Bad usage is reported as for any other picture, before the picture is read.
 TEST(PlainBmpFindUsage, RefusesAsForAnyPicture) {
