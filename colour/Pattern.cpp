@@ -297,8 +297,6 @@ struct CompiledPoint {
     std::int32_t dy = 0;
     bool negative = false;
     detail::ByteRanges ranges;
-
-    bool admits(const std::uint8_t* p) const { return ranges.admits(p); }
 };
 
 // Where the first colour may lie so that a point's pixel stays inside the allowed area, for
@@ -317,8 +315,8 @@ struct PatternMatcher::State {
     // more, neither where the processor has no vector loop.
     std::optional<detail::ByteRanges> bytes;
     std::optional<detail::NibbleTables> nibbles;
-    // The points, those that admit the fewest colours first: at most candidates the first
-    // point checked already fails.
+    // The points, those that admit the fewest colours first, so that at most candidates the
+    // first point checked already fails.
     std::vector<CompiledPoint> points;
 
     explicit State(const Pattern& pattern) : first(ToColorFws(pattern.first)), firstMasks(first) {
