@@ -288,6 +288,24 @@ bool ScansBefore(const PixelPoint& a, const PixelPoint& b, const FindOptions& op
     return key(a) < key(b);
 }
 
+void PutInScanOrder(std::vector<PixelPoint>& matches, const FindOptions& options, int width,
+                    int height) {
+    const OrderKey key = orderKey(options, width, height);
+    auto before = [&](const PixelPoint& a, const PixelPoint& b) { return key(a) < key(b); };
+    if (key.dir != 0) {
+        if (options.limit < matches.size()) {
+            std::partial_sort(matches.begin(),
+                              matches.begin() + static_cast<std::ptrdiff_t>(options.limit),
+                              matches.end(), before);
+        } else {
+            std::sort(matches.begin(), matches.end(), before);
+        }
+    }
+    if (options.limit < matches.size()) {
+        matches.resize(options.limit);
+    }
+}
+
 // ---- Matching -------------------------------------------------------------------------------
 
 namespace {
@@ -567,19 +585,7 @@ std::vector<PixelPoint> PatternMatcher::findAll(const ImageView& image,
                                                 const FindOptions& options) const {
     const State::Search search(*state_, image, options);
     std::vector<PixelPoint> all = state_->allInRowOrder(search, options.threads);
-    const OrderKey key = orderKey(options, image.width, image.height);
-    auto before = [&](const PixelPoint& a, const PixelPoint& b) { return key(a) < key(b); };
-    if (key.dir != 0) {
-        if (options.limit < all.size()) {
-            std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(options.limit),
-                              all.end(), before);
-        } else {
-            std::sort(all.begin(), all.end(), before);
-        }
-    }
-    if (options.limit < all.size()) {
-        all.resize(options.limit);
-    }
+    PutInScanOrder(all, options, image.width, image.height);
     return all;
 }
 

@@ -138,22 +138,12 @@ std::optional<std::string> FindInRows(const PlainBmp& bmp, const colour::Pattern
         const std::vector<PixelPoint>& part = found[static_cast<std::size_t>(n)];
         matches.insert(matches.end(), part.begin(), part.end());
     }
-    if (!byRows) {
-        // Found in row order: put in the scan order asked for.
-        auto before = [&](const PixelPoint& a, const PixelPoint& b) {
-            return colour::ScansBefore(a, b, options, layout.width, layout.height);
-        };
-        if (wanted < matches.size()) {
-            std::partial_sort(matches.begin(),
-                              matches.begin() + static_cast<std::ptrdiff_t>(wanted), matches.end(),
-                              before);
-        } else {
-            std::sort(matches.begin(), matches.end(), before);
-        }
+    FindOptions order = options;
+    order.limit = wanted;
+    if (byRows) {
+        order.dir = 0; // found in the order asked for already
     }
-    if (wanted < matches.size()) {
-        matches.resize(wanted);
-    }
+    colour::PutInScanOrder(matches, order, layout.width, layout.height);
     if (!all) {
         return matches.empty() ? std::string("-1,-1\n") : PointLines(matches);
     }
