@@ -8,7 +8,13 @@
 #   match/16                 zerith match with 16 ranges       (goal: <= 0.3x the OpenCV peer)
 #   opencv/16                the same job with OpenCV: imread, inRange per range, OR, counts
 #   find/1                   zerith find with the range of match/1, first match in row order
-#                            (goal: <= 2x match/1)
+#                            (goal: <= 2x match/1); the match lies near the top, so the rows
+#                            after it are not read
+#   find/1/dir5              the same in column order, which reads and searches every row
+#                            (goal: <= 2x match/1 too)
+#   find/1/decoded           the search of find/1 through the commands, which decode the
+#                            picture with Qt Gui first (zerith pattern without points): what
+#                            zerith find took before the front searched plain BMP files itself
 #   harvest                  zerith harvest of the whole picture
 #   numpy-unique             numpy's unique in column order, first occurrences, printed as text
 #                            (goal: harvest >= 10x faster)
@@ -85,6 +91,8 @@ hyperfine -N -w 5 -r 30 --export-json "$work/read.json" \
     -n cat "cat $shot" \
     -n match/1 "$zerith match $shot 1E90FF-080A0C" \
     -n find/1 "$zerith find $shot 1E90FF-080A0C" \
+    -n find/1/dir5 "$zerith find $shot 1E90FF-080A0C --dir 5" \
+    -n find/1/decoded "$zerith pattern $shot --first 1E90FF-080A0C --points ''" \
     -n match/16 "$zerith match $shot $set16" \
     -n opencv/16 "$build/bench/opencv_match $shot $set16" >/dev/null
 hyperfine -w 2 -r 10 --export-json "$work/harvest.json" \
@@ -104,6 +112,8 @@ for name, ms in t.items():
 peak_kb, size = int(sys.argv[3]), int(sys.argv[4])
 print(f"  match/1 / cat               {t['match/1'] / t['cat']:5.2f}x   (goal <= 4)")
 print(f"  find/1 / match/1            {t['find/1'] / t['match/1']:5.2f}x   (goal <= 2)")
+print(f"  find/1/dir5 / match/1       {t['find/1/dir5'] / t['match/1']:5.2f}x   (goal <= 2)")
+print(f"  find/1/decoded / match/1    {t['find/1/decoded'] / t['match/1']:5.2f}x")
 print(f"  match/16 / opencv/16        {t['match/16'] / t['opencv/16']:5.2f}x   (goal <= 0.3)")
 print(f"  numpy-unique / harvest      {t['numpy-unique'] / t['harvest']:5.2f}x   (goal >= 10)")
 print(f"  match/1 peak memory / file  {peak_kb * 1024 / size:5.2f}x   (goal <= 2)")

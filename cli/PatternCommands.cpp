@@ -6,6 +6,7 @@
 #include "ImageFile.h"
 #include "Pattern.h"
 #include "PatternPick.h"
+#include "SearchArguments.h"
 
 #include <QString>
 
@@ -28,49 +29,6 @@ std::int32_t ParseAtLeast(const std::string& token, std::int32_t least, const ch
     return value;
 }
 
-// The search options shared by find and pattern; `all` says whether every match is printed.
-colour::FindOptions SearchOptions(const CommandLine& line, bool& all) {
-    colour::FindOptions options;
-    options.threads = 0;
-    if (const auto text = line.option("--region")) {
-        options.region = ParseRect(*text);
-    }
-    if (const auto text = line.option("--dir")) {
-        const std::int32_t dir = ParseInt32(*text, "scan order");
-        if (dir < 0 || dir >= colour::kScanOrders) {
-            throw UsageError("bad scan order " + QuotedToken(*text) + " (expected 0 to 8)");
-        }
-        options.dir = dir;
-    }
-    options.strictRegion = line.flag("--strict-region");
-    all = line.flag("--all");
-    if (const auto text = line.option("--limit")) {
-        if (!all) {
-            throw UsageError("--limit goes with --all");
-        }
-        options.limit = static_cast<std::size_t>(ParseAtLeast(*text, 1, "limit"));
-    }
-    return options;
-}
-
-std::string PointText(const colour::PixelPoint& p) {
-    return std::to_string(p.x) + ',' + std::to_string(p.y) + '\n';
-}
-
-// The lines for one picture: the first match ("-1,-1" for none), or every match.
-std::string MatchLines(const colour::PatternMatcher& matcher, const colour::ImageView& view,
-                       const colour::FindOptions& options, bool all) {
-    if (!all) {
-        const std::optional<colour::PixelPoint> first = matcher.findFirst(view, options);
-        return first ? PointText(*first) : std::string("-1,-1\n");
-    }
-    std::string text;
-    for (const colour::PixelPoint& p : matcher.findAll(view, options)) {
-        text += PointText(p);
-    }
-    return text;
-}
-
 void Write(const std::string& text, std::FILE* out) {
     std::fwrite(text.data(), 1, text.size(), out);
 }
@@ -78,20 +36,11 @@ void Write(const std::string& text, std::FILE* out) {
 } // namespace
 
 int RunFind(const std::vector<std::string>& args, std::istream&, std::FILE* out) {
-    const CommandLine line = ParseCommandLine(args, {"--region", "--dir", "--limit"}, {},
-                                              {.flags = {"--all"}, .repeatable = {}});
-    if (line.positional.size() < 2) {
-        throw UsageError("expects an IMAGE and a SET");
-    }
-    if (line.positional.size() > 2) {
-        throw UsageError("unexpected argument " + QuotedToken(line.positional[2]));
-    }
-    colour::Pattern pattern;
-    pattern.first = ParsePatternSet(line.positional[1], "set");
-    bool all = false;
-    const colour::FindOptions options = SearchOptions(line, all);
-    const QImage image = LoadRgb(line.positional[0]);
-    Write(MatchLines(colour::PatternMatcher(pattern), imageio::ViewOf(image), options, all), out);
+    const FindRequest request = ParseFindArguments(args);
+    const QImage image = LoadRgb(request.image);
+    Write(MatchLines(colour::PatternMatcher(request.pattern), imageio::ViewOf(image),
+                     request.options, request.all),
+          out);
     return 0;
 }
 

@@ -42,6 +42,25 @@ NibbleTables::NibbleTables(std::span<const TColorFw> ranges)
     }
 }
 
+ByteRanges::ByteRanges(std::span<const TColorFw> ranges) {
+    for (const TColorFw& range : ranges) {
+        const std::int32_t mins[3] = {range.minr, range.ming, range.minb};
+        const std::int32_t maxs[3] = {range.maxr, range.maxg, range.maxb};
+        Range bytes{};
+        bool admitsSome = true;
+        for (int c = 0; c < 3; ++c) {
+            const int lo = std::max(mins[c], 0);
+            const int hi = std::min(maxs[c], 255);
+            admitsSome = admitsSome && lo <= hi;
+            bytes.low[c] = static_cast<std::uint8_t>(lo);
+            bytes.width[c] = static_cast<std::uint8_t>(hi - lo);
+        }
+        if (admitsSome) {
+            ranges_.push_back(bytes);
+        }
+    }
+}
+
 namespace {
 
 void binarizePixelsByMasks(const std::uint8_t* in, std::uint8_t* out, int count,
@@ -100,22 +119,36 @@ struct ChannelNibbles {
     __m256i low[3];
 };
 
-[[gnu::target("avx2")]] inline ChannelNibbles channelNibbles(const std::uint8_t* in) {
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
+// The red, green and blue values of 32 pixels (96 bytes at `in`), one register a channel; the
+// low half of each holds pixels 0-15, the high half pixels 16-31.
+struct ChannelValues {
+    __m256i value[3];
+};
+
+[[gnu::target("avx2")]] inline ChannelValues channelValues(const std::uint8_t* in) {
     __m256i thirds[3];
     for (int t = 0; t < 3; ++t) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * t));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48 + 16 * t));
         thirds[t] = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
     }
-    ChannelNibbles nibbles;
+    ChannelValues values;
     for (int c = 0; c < 3; ++c) {
-        const __m256i value = _mm256_or_si256(
+        values.value[c] = _mm256_or_si256(
             _mm256_or_si256(_mm256_shuffle_epi8(thirds[0], load(shuffles.gather[c][0])),
                             _mm256_shuffle_epi8(thirds[1], load(shuffles.gather[c][1]))),
             _mm256_shuffle_epi8(thirds[2], load(shuffles.gather[c][2])));
-        nibbles.high[c] = _mm256_and_si256(_mm256_srli_epi16(value, 4), nibble);
-        nibbles.low[c] = _mm256_and_si256(value, nibble);
+    }
+    return values;
+}
+
+[[gnu::target("avx2")]] inline ChannelNibbles channelNibbles(const std::uint8_t* in) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const ChannelValues values = channelValues(in);
+    ChannelNibbles nibbles;
+    for (int c = 0; c < 3; ++c) {
+        nibbles.high[c] = _mm256_and_si256(_mm256_srli_epi16(values.value[c], 4), nibble);
+        nibbles.low[c] = _mm256_and_si256(values.value[c], nibble);
     }
     return nibbles;
 }
@@ -225,9 +258,49 @@ struct ChannelNibbles {
     return vectorPixels;
 }
 
+[[gnu::target("avx2")]] int admittedBitsBytesAvx2(const ByteRanges& ranges, const std::uint8_t* in,
+                                                  int count, std::uint32_t* bits) {
+    const int vectorPixels = count / 32 * 32;
+    const std::span<const ByteRanges::Range> list = ranges.ranges();
+    __m256i low[ByteRanges::maxRanges][3];
+    __m256i width[ByteRanges::maxRanges][3];
+    const std::size_t rangeCount = std::min(list.size(), ByteRanges::maxRanges);
+    for (std::size_t k = 0; k < rangeCount; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            low[k][c] = _mm256_set1_epi8(static_cast<char>(list[k].low[c]));
+            width[k][c] = _mm256_set1_epi8(static_cast<char>(list[k].width[c]));
+        }
+    }
+    for (int x = 0; x < vectorPixels; x += 32, in += 96) {
+        const ChannelValues values = channelValues(in);
+        __m256i any = _mm256_setzero_si256();
+        for (std::size_t k = 0; k < rangeCount; ++k) {
+            __m256i inside = _mm256_set1_epi8(-1);
+            for (int c = 0; c < 3; ++c) {
+                const __m256i offset = _mm256_sub_epi8(values.value[c], low[k][c]);
+                inside = _mm256_and_si256(
+                    inside, _mm256_cmpeq_epi8(_mm256_max_epu8(offset, width[k][c]), width[k][c]));
+            }
+            any = _mm256_or_si256(any, inside);
+        }
+        bits[x / 32] = static_cast<std::uint32_t>(_mm256_movemask_epi8(any));
+    }
+    return vectorPixels;
+}
+
 #endif
 
 } // namespace
+
+int admittedBitsVector(const ByteRanges& ranges, const std::uint8_t* in, int count,
+                       std::uint32_t* bits) {
+#if defined(ZERITH_VECTOR_LOOP)
+    return admittedBitsBytesAvx2(ranges, in, count, bits);
+#else
+    (void)ranges, (void)in, (void)count, (void)bits;
+    return 0;
+#endif
+}
 
 int admittedBitsVector(const NibbleTables& tables, const std::uint8_t* in, int count,
                        std::uint32_t* bits) {

@@ -37,6 +37,40 @@ private:
     std::vector<Table> tables_;
 };
 
+// A few ranges tested on the channel values as they are: a value v is within [lo, hi] exactly
+// when v - lo, wrapped to a byte, is at most hi - lo. Fewer steps a pixel than the nibble
+// tables' lookups, for each range. Ranges that admit no pixel are left out.
+class ByteRanges {
+public:
+    // Beyond this many ranges the nibble tables cost less per pixel.
+    static constexpr std::size_t maxRanges = 4;
+
+    explicit ByteRanges(std::span<const TColorFw> ranges);
+
+    struct Range {
+        std::uint8_t low[3];   // red, green, blue
+        std::uint8_t width[3]; // hi - lo
+    };
+    std::span<const Range> ranges() const { return ranges_; }
+
+    // Whether some range admits the pixel at `pixel` (red, green, blue bytes). Without a
+    // branch a channel: where pixels are checked one at a time at scattered places, whether
+    // one channel is in range is as good as random, and a mispredicted branch costs more than
+    // testing all three.
+    bool admits(const std::uint8_t* pixel) const {
+        bool any = false;
+        for (const Range& range : ranges_) {
+            any |= (static_cast<std::uint8_t>(pixel[0] - range.low[0]) <= range.width[0]) &
+                   (static_cast<std::uint8_t>(pixel[1] - range.low[1]) <= range.width[1]) &
+                   (static_cast<std::uint8_t>(pixel[2] - range.low[2]) <= range.width[2]);
+        }
+        return any;
+    }
+
+private:
+    std::vector<Range> ranges_;
+};
+
 // Whether this processor runs the vector loop.
 bool vectorLoopAvailable();
 
@@ -51,6 +85,10 @@ int countPixelsVector(const NibbleTables& tables, const std::uint8_t* in, int co
 // bits[i / 32] is set when some range admits pixel i. Returns how many pixels it did; the
 // caller does the rest. Does nothing where the vector loop is not available.
 int admittedBitsVector(const NibbleTables& tables, const std::uint8_t* in, int count,
+                       std::uint32_t* bits);
+
+// The same as admittedBitsVector above, with byte ranges.
+int admittedBitsVector(const ByteRanges& ranges, const std::uint8_t* in, int count,
                        std::uint32_t* bits);
 
 // Rows [firstRow, endRow) of the match image; `masks` serves the pixels at the

@@ -288,6 +288,24 @@ bool ScansBefore(const PixelPoint& a, const PixelPoint& b, const FindOptions& op
     return key(a) < key(b);
 }
 
+void PutInScanOrder(std::vector<PixelPoint>& matches, const FindOptions& options, int width,
+                    int height) {
+    const OrderKey key = orderKey(options, width, height);
+    auto before = [&](const PixelPoint& a, const PixelPoint& b) { return key(a) < key(b); };
+    if (key.dir != 0) {
+        if (options.limit < matches.size()) {
+            std::partial_sort(matches.begin(),
+                              matches.begin() + static_cast<std::ptrdiff_t>(options.limit),
+                              matches.end(), before);
+        } else {
+            std::sort(matches.begin(), matches.end(), before);
+        }
+    }
+    if (options.limit < matches.size()) {
+        matches.resize(options.limit);
+    }
+}
+
 // ---- Matching -------------------------------------------------------------------------------
 
 namespace {
@@ -296,16 +314,7 @@ struct CompiledPoint {
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     bool negative = false;
-    std::vector<TColorFw> ranges;
-
-    bool admits(const std::uint8_t* p) const {
-        for (const TColorFw& range : ranges) {
-            if (range.contains(p[0], p[1], p[2])) {
-                return true;
-            }
-        }
-        return false;
-    }
+    detail::ByteRanges ranges;
 };
 
 // Where the first colour may lie so that a point's pixel stays inside the allowed area, for
@@ -320,27 +329,63 @@ std::pair<std::int64_t, std::int64_t> shiftedSpan(std::int64_t lo, std::int64_t 
 struct PatternMatcher::State {
     std::vector<TColorFw> first;
     detail::RangeMasks firstMasks;
+    // The vector scan for the first colour: byte ranges for a few colours, nibble tables for
+    // more, neither where the processor has no vector loop.
+    std::optional<detail::ByteRanges> bytes;
     std::optional<detail::NibbleTables> nibbles;
+    // The points, those that admit the fewest colours first, so that at most candidates the
+    // first point checked already fails.
     std::vector<CompiledPoint> points;
 
     explicit State(const Pattern& pattern) : first(ToColorFws(pattern.first)), firstMasks(first) {
-        if (!first.empty() && first.size() <= detail::NibbleTables::maxRanges &&
-            detail::vectorLoopAvailable()) {
-            nibbles.emplace(first);
+        if (!first.empty() && detail::vectorLoopAvailable()) {
+            if (first.size() <= detail::ByteRanges::maxRanges) {
+                bytes.emplace(first);
+            } else if (first.size() <= detail::NibbleTables::maxRanges) {
+                nibbles.emplace(first);
+            }
         }
+        std::vector<std::pair<double, CompiledPoint>> ranked;
         for (const PatternPoint& point : pattern.points) {
-            points.push_back({point.dx, point.dy, point.negative, ToColorFws(point.colours)});
+            CompiledPoint compiled{point.dx, point.dy, point.negative,
+                                   detail::ByteRanges(ToColorFws(point.colours))};
+            double admitted = 0; // colours admitted, overlaps counted twice
+            for (const detail::ByteRanges::Range& range : compiled.ranges.ranges()) {
+                admitted +=
+                    (range.width[0] + 1.0) * (range.width[1] + 1.0) * (range.width[2] + 1.0);
+            }
+            // A negative point holds where its colours do not.
+            const double holding = point.negative ? 16777216.0 - admitted : admitted;
+            ranked.emplace_back(holding, std::move(compiled));
+        }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [holding, point] : ranked) {
+            points.push_back(std::move(point));
         }
     }
+
+    // Scratch space for searching rows, kept from row to row.
+    struct RowScratch {
+        std::vector<std::uint32_t> bits; // bit i % 32 of word i / 32: pixel i admitted
+        std::vector<int> admitted;       // the admitted pixels, in order
+    };
 
     // The search of one picture with one set of options: where the first colour is looked
     // for, and where each point's pixel may lie.
     struct Search {
         const State& state;
         const ImageView& image;
-        PixelRect area{};                    // clipped region for the first colour
-        bool possible = false;               // some pixel of the area can match at all
-        std::vector<std::ptrdiff_t> offsets; // byte offset of each point's pixel
+        PixelRect area{};      // clipped region for the first colour
+        bool possible = false; // some pixel of the area can match at all
+        // Each point as checked at a candidate: the byte offset of its pixel and its ranges,
+        // side by side.
+        struct Check {
+            std::ptrdiff_t offset = 0;
+            const detail::ByteRanges* ranges = nullptr;
+            bool negative = false;
+        };
+        std::vector<Check> checks;
         // The first colour's x and y for which every point's pixel lies where it must.
         std::int64_t xLo = 0, xHi = -1, yLo = 0, yHi = -1;
 
@@ -369,8 +414,9 @@ struct PatternMatcher::State {
                 xHi = std::min(xHi, x2);
                 yLo = std::max(yLo, y1);
                 yHi = std::min(yHi, y2);
-                offsets.push_back(static_cast<std::ptrdiff_t>(point.dy) * view.stride +
-                                  static_cast<std::ptrdiff_t>(point.dx) * 3);
+                checks.push_back({static_cast<std::ptrdiff_t>(point.dy) * view.stride +
+                                      static_cast<std::ptrdiff_t>(point.dx) * 3,
+                                  &point.ranges, point.negative});
             }
             possible = xLo <= xHi && yLo <= yHi;
         }
@@ -378,9 +424,8 @@ struct PatternMatcher::State {
         // The points at (x, y), whose first colour is known to be admitted and which lies
         // within [xLo, xHi] x [yLo, yHi].
         bool pointsHold(const std::uint8_t* at) const {
-            for (std::size_t i = 0; i < state.points.size(); ++i) {
-                const CompiledPoint& point = state.points[i];
-                if (point.admits(at + offsets[i]) == point.negative) {
+            for (const Check& check : checks) {
+                if (check.ranges->admits(at + check.offset) == check.negative) {
                     return false;
                 }
             }
@@ -389,16 +434,19 @@ struct PatternMatcher::State {
 
         // Calls visit(x) for the first-colour pixels of row y in [xLo, xHi] where the points
         // hold, left to right (or right to left); stops when visit returns false. Returns
-        // false when stopped. `bits` is scratch space.
+        // false when stopped.
         template <typename Visit>
-        bool row(int y, bool rightToLeft, std::vector<std::uint32_t>& bits,
-                 const Visit& visit) const {
+        bool row(int y, bool rightToLeft, RowScratch& scratch, const Visit& visit) const {
             const int x0 = static_cast<int>(xLo);
             const int count = static_cast<int>(xHi - xLo + 1);
-            bits.assign(static_cast<std::size_t>(count + 31) / 32, 0);
+            std::vector<std::uint32_t>& bits = scratch.bits;
+            // Whole 64-bit words, read below two at a time.
+            bits.assign(static_cast<std::size_t>(count + 63) / 64 * 2, 0);
             const std::uint8_t* in = image.row(y) + static_cast<std::ptrdiff_t>(x0) * 3;
             int done = 0;
-            if (state.nibbles) {
+            if (state.bytes) {
+                done = detail::admittedBitsVector(*state.bytes, in, count, bits.data());
+            } else if (state.nibbles) {
                 done = detail::admittedBitsVector(*state.nibbles, in, count, bits.data());
             }
             for (int i = done; i < count; ++i) {
@@ -406,18 +454,32 @@ struct PatternMatcher::State {
                     bits[static_cast<std::size_t>(i) / 32] |= 1u << (i % 32);
                 }
             }
-            const std::size_t words = bits.size();
-            for (std::size_t n = 0; n < words; ++n) {
-                const std::size_t w = rightToLeft ? words - 1 - n : n;
-                std::uint32_t word = bits[w];
-                while (word != 0) {
-                    const int bit =
-                        rightToLeft ? 31 - std::countl_zero(word) : std::countr_zero(word);
-                    word &= ~(1u << bit);
-                    const int i = static_cast<int>(w) * 32 + bit;
-                    if (pointsHold(in + 3 * i) && !visit(x0 + i)) {
-                        return false;
-                    }
+            // The admitted pixels in a list. Where few are admitted, a branch for each word
+            // or each pixel would be mispredicted about as often as taken, and cost more than
+            // all else: the first four of a word are taken without one (writing one place past
+            // the last when there are fewer), the rare others with one.
+            std::vector<int>& admitted = scratch.admitted;
+            if (admitted.size() < static_cast<std::size_t>(count) + 1) {
+                admitted.resize(static_cast<std::size_t>(count) + 1);
+            }
+            int* const out = admitted.data();
+            int found = 0;
+            for (std::size_t w = 0; w < bits.size(); w += 2) {
+                std::uint64_t word = bits[w] | std::uint64_t{bits[w + 1]} << 32;
+                const int base = static_cast<int>(w) * 32;
+                for (int k = 0; k < 4; ++k) {
+                    out[found] = base + std::countr_zero(word);
+                    found += word != 0 ? 1 : 0;
+                    word &= word - 1;
+                }
+                for (; word != 0; word &= word - 1) {
+                    out[found++] = base + std::countr_zero(word);
+                }
+            }
+            for (int n = 0; n < found; ++n) {
+                const int i = out[rightToLeft ? found - 1 - n : n];
+                if (pointsHold(in + 3 * i) && !visit(x0 + i)) {
+                    return false;
                 }
             }
             return true;
@@ -427,9 +489,9 @@ struct PatternMatcher::State {
     // Every match of rows [first, end) of the search area, in row order.
     void matchesInRows(const Search& search, int first, int end,
                        std::vector<PixelPoint>& out) const {
-        std::vector<std::uint32_t> bits;
+        RowScratch scratch;
         for (int y = first; y < end; ++y) {
-            search.row(y, false, bits, [&](int x) {
+            search.row(y, false, scratch, [&](int x) {
                 out.push_back({x, y});
                 return true;
             });
@@ -496,13 +558,13 @@ std::optional<PixelPoint> PatternMatcher::findFirst(const ImageView& image,
         // Row orders stop at the first match.
         const bool bottomUp = dir == 1 || dir == 3;
         const bool rightToLeft = dir == 2 || dir == 3;
-        std::vector<std::uint32_t> bits;
+        State::RowScratch scratch;
         std::optional<PixelPoint> found;
         const int top = static_cast<int>(search.yLo);
         const int bottom = static_cast<int>(search.yHi);
         for (int n = 0; n <= bottom - top && !found; ++n) {
             const int y = bottomUp ? bottom - n : top + n;
-            search.row(y, rightToLeft, bits, [&](int x) {
+            search.row(y, rightToLeft, scratch, [&](int x) {
                 found = PixelPoint{x, y};
                 return false;
             });
@@ -523,19 +585,7 @@ std::vector<PixelPoint> PatternMatcher::findAll(const ImageView& image,
                                                 const FindOptions& options) const {
     const State::Search search(*state_, image, options);
     std::vector<PixelPoint> all = state_->allInRowOrder(search, options.threads);
-    const OrderKey key = orderKey(options, image.width, image.height);
-    auto before = [&](const PixelPoint& a, const PixelPoint& b) { return key(a) < key(b); };
-    if (key.dir != 0) {
-        if (options.limit < all.size()) {
-            std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(options.limit),
-                              all.end(), before);
-        } else {
-            std::sort(all.begin(), all.end(), before);
-        }
-    }
-    if (options.limit < all.size()) {
-        all.resize(options.limit);
-    }
+    PutInScanOrder(all, options, image.width, image.height);
     return all;
 }
 

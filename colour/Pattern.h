@@ -122,6 +122,11 @@ struct FindOptions {
 bool ScansBefore(const PixelPoint& a, const PixelPoint& b, const FindOptions& options, int width,
                  int height);
 
+// Matches listed in row order (0) put in the scan order of `options` (for its region, the
+// picture without one), the first options.limit of them kept.
+void PutInScanOrder(std::vector<PixelPoint>& matches, const FindOptions& options, int width,
+                    int height);
+
 // A pattern read into the tables a search uses; build it once to search many pictures.
 class PatternMatcher {
 public:

@@ -1,10 +1,12 @@
-// zerith: the command-line tool's front. Matching one plain BMP against a set, the work scripts
-// run most often, is done here, straight from the file; everything else is done by the tool's
-// commands, in a library loaded only then. Loading that library brings Qt's image decoders and
-// everything they need, which alone takes longer than matching a 4K screenshot.
+// zerith: the command-line tool's front. Matching one plain BMP against a set and finding a set
+// in one, the work scripts run most often, are done here, straight from the file; everything
+// else is done by the tool's commands, in a library loaded only then. Loading that library brings
+// Qt's image decoders and everything they need, which alone takes longer than matching a 4K
+// screenshot.
 
 #include "CommandsEntry.h"
 #include "FileNames.h"
+#include "PlainBmpFind.h"
 #include "PlainBmpMatch.h"
 #include "ZerithPaths.h"
 
@@ -14,14 +16,19 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
     imageio::FailWritesPastTheFileSizeLimit();
     QStringList candidates;
     {
         QCoreApplication app(argc, argv);
-        if (const std::optional<int> status =
-                cli::MatchPlainBmp(imageio::ProgramArguments(argc, argv))) {
+        const std::vector<std::string> args = imageio::ProgramArguments(argc, argv);
+        if (const std::optional<int> status = cli::MatchPlainBmp(args)) {
+            return *status;
+        }
+        if (const std::optional<int> status = cli::FindPlainBmp(args)) {
             return *status;
         }
         // Installed, the library has a folder of its own; in the build tree it lies beside.

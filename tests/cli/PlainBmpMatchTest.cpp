@@ -2,6 +2,7 @@
 // plain 24-bit file's rows as it reads them, must print what the set-file form prints after
 // decoding the picture, and what counting the pixels by hand gives.
 
+#include "BmpBytes.h"
 #include "CliRun.h"
 
 #include <QFile>
@@ -16,12 +17,11 @@
 
 namespace {
 
+using clitest::BmpBytes;
+using clitest::BmpFile;
 using clitest::Result;
+using clitest::Rgb;
 using clitest::RunZerith;
-
-struct Rgb {
-    int r, g, b;
-};
 
 // Red, green and blue differ on every pixel, with exact hits of the set below among them.
 Rgb PixelAt(int x, int y) {
@@ -73,61 +73,6 @@ std::string CountedByHand(int width, int height) {
     return out + "all " + std::to_string(all) + "\n";
 }
 
-struct BmpFile {
-    const char* name;
-    int width;
-    int height; // negative: rows stored top-down
-    int headerSize = 40;
-    int bitsPerPixel = 24;
-    int gap = 0;      // bytes between the headers and the pixels
-    int trailing = 0; // bytes after the pixels
-    int cut = 0;      // bytes missing from the end
-    int exitCode = 0;
-};
-
-void Put(QByteArray& bytes, int at, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) {
-        bytes[at + i] = static_cast<char>(value >> (8 * i));
-    }
-}
-
-QByteArray BmpBytes(const BmpFile& f) {
-    const int rows = f.height < 0 ? -f.height : f.height;
-    const int bytesPerPixel = f.bitsPerPixel / 8;
-    const int stride = (f.width * f.bitsPerPixel + 31) / 32 * 4;
-    const int offset = 14 + f.headerSize + f.gap;
-    QByteArray bytes(offset + stride * rows + f.trailing, '\x5A');
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    Put(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
-    Put(bytes, 6, 0, 4);
-    Put(bytes, 10, static_cast<std::uint32_t>(offset), 4);
-    Put(bytes, 14, static_cast<std::uint32_t>(f.headerSize), 4);
-    for (int at = 18; at < 14 + f.headerSize; ++at) {
-        bytes[at] = 0;
-    }
-    Put(bytes, 18, static_cast<std::uint32_t>(f.width), 4);
-    Put(bytes, 22, static_cast<std::uint32_t>(f.height), 4);
-    Put(bytes, 26, 1, 2);
-    Put(bytes, 28, static_cast<std::uint32_t>(f.bitsPerPixel), 2);
-    Put(bytes, 34, static_cast<std::uint32_t>(stride * rows), 4);
-    for (int y = 0; y < rows; ++y) {
-        const int fileRow = f.height < 0 ? y : rows - 1 - y;
-        for (int x = 0; x < f.width; ++x) {
-            const Rgb p = PixelAt(x, y);
-            const int at = offset + fileRow * stride + x * bytesPerPixel;
-            bytes[at] = static_cast<char>(p.b);
-            bytes[at + 1] = static_cast<char>(p.g);
-            bytes[at + 2] = static_cast<char>(p.r);
-            if (bytesPerPixel == 4) {
-                bytes[at + 3] = 0;
-            }
-        }
-    }
-    bytes.chop(f.cut);
-    return bytes;
-}
-
 class PlainBmpMatch : public testing::TestWithParam<BmpFile> {};
 
 TEST_P(PlainBmpMatch, PrintsWhatDecodingThePictureGives) {
@@ -137,7 +82,7 @@ TEST_P(PlainBmpMatch, PrintsWhatDecodingThePictureGives) {
     const QString path = dir.filePath(QString::fromLatin1(f.name) + QStringLiteral(".bmp"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(BmpBytes(f));
+    file.write(BmpBytes(f, PixelAt));
     file.close();
 
     const Result positional = RunZerith({"match", path, QString::fromStdString(kSet)});

@@ -409,6 +409,69 @@ TEST(PatternFind, AgreesWithBruteForceOnRandomPictures) {
     }
 }
 
+// Wide rows of colours close to each other, first sets of one to eight colours (each way of
+// scanning for them) and points of several colours: where a row admits many pixels, few or
+// none, the engine agrees with the brute force.
+TEST(PatternFind, AgreesWithBruteForceOnFirstSetsOfEveryLength) {
+    std::mt19937 random(41);
+    auto colour = [&]() -> std::uint32_t {
+        // Near mid-grey, and at the ends of each channel, where ranges are cut at 0 and 255.
+        const std::uint32_t ends[] = {0x000000, 0xFFFFFF, 0x00FF00, 0xFF00FF};
+        if (random() % 4 == 0) {
+            return ends[random() % 4];
+        }
+        std::uint32_t c = 0x7A7A7A;
+        for (const std::uint32_t channel : {0x010000u, 0x000100u, 0x000001u}) {
+            c += channel * static_cast<std::uint32_t>(random() % 6);
+        }
+        return c;
+    };
+    auto colourText = [&] {
+        const std::uint32_t c = colour();
+        unsigned d[3];
+        for (unsigned& channel : d) {
+            channel = static_cast<unsigned>(random() % 3);
+        }
+        char text[16];
+        std::snprintf(text, sizeof text, "%06X-%02X%02X%02X", static_cast<unsigned>(c), d[0], d[1],
+                      d[2]);
+        return std::string(text);
+    };
+    for (int round = 0; round < 60; ++round) {
+        const int width = 1 + static_cast<int>(random() % 300);
+        const int height = 1 + static_cast<int>(random() % 6);
+        Image image(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                Set(image, x, y, colour());
+            }
+        }
+        Pattern pattern;
+        const int firstColours = 1 + round % 8;
+        for (int i = 0; i < firstColours; ++i) {
+            pattern.first.push_back(colourText());
+        }
+        for (int i = 0; i < static_cast<int>(random() % 3); ++i) {
+            PatternPoint point;
+            point.dx = static_cast<int>(random() % 41) - 20;
+            point.dy = static_cast<int>(random() % 3) - 1;
+            point.negative = random() % 3 == 0;
+            for (int k = 0; k <= static_cast<int>(random() % 3); ++k) {
+                point.colours.push_back(colourText());
+            }
+            pattern.points.push_back(point);
+        }
+        FindOptions options;
+        options.dir = static_cast<int>(random() % kScanOrders);
+        const std::vector<PixelPoint> expected = BruteAll(image, pattern, options);
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + FormatPatternSet(pattern.first) +
+                     " " + FormatPatternPoints(pattern.points));
+        EXPECT_EQ(FindAll(image.view(), pattern, options), expected);
+        EXPECT_EQ(FindFirst(image.view(), pattern, options),
+                  expected.empty() ? std::nullopt : std::optional(expected.front()));
+    }
+}
+
 TEST(PatternFind, AllMatchesAreTheSameOnManyThreads) {
     // A picture big enough to be split into bands.
     Image image(1000, 700);
