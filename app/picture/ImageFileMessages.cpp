@@ -74,8 +74,18 @@ QString ImageFileReason(imageio::ImageFileProblem problem) {
 }
 
 QString OpenFailedText(const imageio::ImageFileError& error) {
-    return ImageFileMessages::openFailed(QDir::toNativeSeparators(error.path()),
-                                         ImageFileReason(error.problem()));
+    QString text = ImageFileMessages::openFailed(QDir::toNativeSeparators(error.path()),
+                                                 ImageFileReason(error.problem()));
+    // A picture of another format (WebP, TIFF...) is refused by what it is: the user then
+    // needs to know what to save it as.
+    const imageio::ImageFileProblem problem = error.problem();
+    if (problem == imageio::ImageFileProblem::UnknownFormat ||
+        problem == imageio::ImageFileProblem::Unsupported)
+        text += u'\n' +
+                QCoreApplication::translate(
+                    "ImageFileMessages",
+                    "可以读取的格式：BMP、PNG、JPEG、GIF、ICO、CUR、PBM、PGM、PPM、XBM 和 XPM。");
+    return text;
 }
 
 QString SaveFailedText(const imageio::ImageFileError& error) {

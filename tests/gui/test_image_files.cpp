@@ -235,6 +235,19 @@ private slots:
         boxes.reset();
     }
 
+    // A picture of a format that is not read says which formats are.
+    void anotherFormatNamesTheFormatsRead() {
+        QByteArray webp("RIFF\x1a\x00\x00\x00WEBPVP8 \x0e\x00\x00\x00", 24);
+        webp += QByteArray(14, '\0');
+        const QString file = path(QStringLiteral("shot.webp"));
+        writeFile(file, webp);
+        open(file);
+        QCOMPARE(boxes->errors.size(), 1);
+        QVERIFY2(boxes->errors.first().contains(QStringLiteral("可以读取的格式：BMP、PNG、JPEG")),
+                 qPrintable(boxes->errors.first()));
+        QVERIFY(shown() == before);
+    }
+
     void aRefusedFileShowsOneErrorAndKeepsThePicture_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason"); // the error box's second line
