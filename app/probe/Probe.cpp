@@ -171,8 +171,3 @@ void Probe::addProbedColour() {
     if (!probed.isEmpty())
         colours_.addColourText(probed.toStdString());
 }
-
-void Probe::press(Qt::MouseButton button, QPoint /*pixel*/, Qt::KeyboardModifiers /*modifiers*/) {
-    if (button == Qt::LeftButton)
-        addProbedColour();
-}

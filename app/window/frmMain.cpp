@@ -94,7 +94,8 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     p.previewTools = new PreviewTools(*imgpreview);
     p.colourList = new ColourList(bench, {lvys, edtys, btn4, btn5, N1, N2});
     p.probe = new Probe(bench, {edtrgb, pnl1, grp2}, *p.screenFit, *p.colourList);
-    p.previewTools->setDefault(&p.probe->clickTool());
+    p.previewTools->pickInto(
+        [list = p.colourList](const std::string& text) { list->addColourText(text); });
     p.capture = new ScreenCapture(bench, *btn1, p.probe->coordinates());
     p.match = new MatchView(bench, {btn8, img2, grp2});
     p.deviationList = new DeviationList(bench, *lvps, *p.match);
