@@ -117,12 +117,12 @@ void PreviewImage::scrollTo(QPoint position) {
     update();
 }
 
-double PreviewImage::fitZoom() const {
-    if (shown_.isNull())
+double PreviewImage::fitZoom(QSize size) const {
+    if (size.isEmpty())
         return 1.0;
     const double dpr = devicePixelRatioF();
-    const double room = std::min(FloorDiv(width() * dpr) / double(shown_.width()),
-                                 FloorDiv(height() * dpr) / double(shown_.height()));
+    const double room = std::min(FloorDiv(width() * dpr) / double(size.width()),
+                                 FloorDiv(height() * dpr) / double(size.height()));
     if (room >= 1.0)
         return std::min(16.0, std::floor(room));
     return room;

@@ -60,9 +60,9 @@ public:
     // Zooms to `zoom`, keeping the picture point under `anchor` (a position on this control)
     // where it is; without an anchor, the point in the middle of the view.
     void setZoom(double zoom, std::optional<QPointF> anchor = std::nullopt);
-    // The largest zoom at which the whole picture is in view: whole steps from 1 up to 16,
-    // below 1 for a picture larger than the view.
-    double fitZoom() const;
+    // The largest zoom at which a whole picture of `size` is in view: whole steps from 1 up
+    // to 16, below 1 for a picture larger than the view.
+    double fitZoom(QSize size) const;
     // How far the view is scrolled: the device pixel of the zoomed picture at the view's
     // top-left corner. Asked for, it goes as far as the picture allows.
     QPoint scrollPosition() const;

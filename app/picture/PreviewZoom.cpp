@@ -74,13 +74,13 @@ void PreviewZoom::fit() {
 }
 
 void PreviewZoom::refit() {
-    // Small enough for the whole picture in every preview that shows one.
-    double zoom = previews_.front()->fitZoom();
-    for (const PreviewImage* preview : previews_) {
-        if (preview->hasPicture())
-            zoom = std::min(zoom, preview->fitZoom());
-    }
+    // Small enough for the whole picture in every preview (the match image, shown or still
+    // to come, has the picture's size).
     PreviewImage& first = *previews_.front();
+    const QSize size = first.picture().size();
+    double zoom = first.fitZoom(size);
+    for (const PreviewImage* preview : previews_)
+        zoom = std::min(zoom, preview->fitZoom(size));
     first.setZoom(zoom);
     first.scrollTo(QPoint(0, 0));
     follow(first);
@@ -101,7 +101,7 @@ void PreviewZoom::zoomBy(PreviewImage& source, int steps, std::optional<QPointF>
             zoom = *below;
         } else {
             // Below 1:1 only as far as the whole picture fits.
-            zoom = std::min(zoom, source.fitZoom());
+            zoom = std::min(zoom, source.fitZoom(source.picture().size()));
             break;
         }
     }
