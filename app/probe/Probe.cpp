@@ -137,7 +137,7 @@ bool Probe::CaptureMagnifier(bool force, const QRect& area) {
         bmpMagnifier = QImage(area.size(), QImage::Format_RGB32);
     enlargeNearest(shot, bmpMagnifier);
     magnifierSource_ = shot;
-    window.update(MagnifierSquare.translated(-fit_.offset()));
+    window.update(MagnifierSquare.translated(fit_.rightColumnShift()));
     return true;
 }
 
