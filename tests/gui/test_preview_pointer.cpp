@@ -1,5 +1,6 @@
-// The preview on a real X screen, with the real pointer, at the toolkit's scale of the run (see
-// CMakeLists.txt: 100, 125, 150 and 175 %): the picture is found on the screen by its own
+// The preview on a real desktop (an X server, or Windows under wine), with the real pointer, at
+// the scale of the run (see CMakeLists.txt: 100, 125, 150 and 175 %, set with QT_SCALE_FACTOR on
+// X and the system's pixel density on Windows): the picture is found on the screen by its own
 // pixels, each picture pixel a square of whole device pixels (one at 1:1), and the read-out, a
 // click, a region and the target's frame all name the pixel whose square holds the pointer.
 
@@ -9,7 +10,7 @@
 #include "MatchTarget.h"
 #include "Platform.h"
 #include "PreviewImage.h"
-#include "X11Desk.h"
+#include "RealPointer.h"
 #include "frmMain.h"
 
 #include <QLabel>
@@ -45,7 +46,7 @@ std::string hex(QRgb rgb) {
 
 } // namespace
 
-class PreviewX11Test : public QObject {
+class PreviewPointerTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
@@ -98,18 +99,18 @@ private slots:
 
         // A click adds that pixel's colour.
         QVERIFY(MovePointer(square(pixel) + QPoint(zoom - 1, zoom - 1)));
-        QVERIFY(Xdotool({"click", "1"}));
+        QVERIFY(ClickLeft());
         QTRY_COMPARE(listed(), Texts{hex(pictureColour(10, 40))});
 
         // A region of one pixel, clicked at two corners of its square.
         form->btn5Click();
         form->btn12Click();
         QVERIFY(MovePointer(square(pixel)));
-        QVERIFY(Xdotool({"click", "1"}));
+        QVERIFY(ClickLeft());
         QTest::qWait(400); // no double click
         QVERIFY(MovePointer(square(pixel) + QPoint(zoom - 1, zoom - 1)));
         boxes->answers = {true};
-        QVERIFY(Xdotool({"click", "1"}));
+        QVERIFY(ClickLeft());
         QTRY_COMPARE(listed(), Texts{hex(pictureColour(10, 40))});
         QCOMPARE(form->target().area(), QRect(10, 40, 1, 1));
 
@@ -117,11 +118,11 @@ private slots:
         form->btn5Click();
         form->btn12Click();
         QVERIFY(MovePointer(square(QPoint(13, 42)) + QPoint(zoom - 1, 0)));
-        QVERIFY(Xdotool({"click", "1"}));
+        QVERIFY(ClickLeft());
         QTest::qWait(400);
         QVERIFY(MovePointer(square(pixel) + QPoint(0, zoom - 1)));
         boxes->answers = {true};
-        QVERIFY(Xdotool({"click", "1"}));
+        QVERIFY(ClickLeft());
         Texts expected;
         for (int x = 10; x <= 13; ++x)
             for (int y = 40; y <= 42; ++y)
@@ -196,5 +197,5 @@ private:
     std::unique_ptr<TFormMain> form;
 };
 
-ZERITH_GUI_TEST_MAIN(PreviewX11Test)
-#include "test_preview_x11.moc"
+ZERITH_GUI_TEST_MAIN(PreviewPointerTest)
+#include "test_preview_pointer.moc"
