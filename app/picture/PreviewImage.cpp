@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -314,18 +315,62 @@ void PreviewImage::paintFigures(QPainter& painter, const std::function<QRect(QPo
     }
 }
 
-QPointF PreviewImage::inWindow(const QSinglePointEvent& event) const {
+QPointF PreviewImage::inWindow(const QSinglePointEvent& event) {
     // A mouse event's own position on the control is rounded to whole logical pixels, which
-    // at a fractional scale is up to half a logical pixel (most of a device pixel) off. Its
-    // position in the window is exact: the pointer's device position divided by the scale.
-    // An event made for the control alone (as tests and other programs send them) carries
-    // its position on the control there too; its position on the control is then the one.
-    const QPointF offset = QPointF(mapTo(window(), QPoint(0, 0)));
-    const QPointF rounded = event.position() + offset;
-    const QPointF scene = event.scenePosition();
-    if (std::abs(scene.x() - rounded.x()) < 1.0 && std::abs(scene.y() - rounded.y()) < 1.0)
-        return scene;
+    // at a fractional scale is up to half a logical pixel (most of a device pixel) off. The
+    // window got the same event first, with its exact position (the pointer's device position
+    // divided by the scale); so did its scene position, except in the move that Qt makes up
+    // when the pointer comes into the window, which carries none. An event made for the
+    // control alone (as tests and other programs send them) has neither: its position on the
+    // control is then the one.
+    watchWindow();
+    const QPointF rounded = event.position() + QPointF(mapTo(window(), QPoint(0, 0)));
+    const auto near = [&](QPointF exact) {
+        return std::abs(exact.x() - rounded.x()) < 1.0 && std::abs(exact.y() - rounded.y()) < 1.0;
+    };
+    if (windowPointer_ && near(*windowPointer_))
+        return *windowPointer_;
+    if (near(event.scenePosition()))
+        return event.scenePosition();
     return rounded;
+}
+
+void PreviewImage::watchWindow() {
+    QWindow* handle = window()->windowHandle();
+    if (handle == watched_)
+        return;
+    if (watched_)
+        watched_->removeEventFilter(this);
+    watched_ = handle;
+    windowPointer_.reset();
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+bool PreviewImage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watched_) {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            windowPointer_ = static_cast<QSinglePointEvent*>(event)->position();
+            break;
+        case QEvent::Leave:
+            windowPointer_.reset();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PreviewImage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watchWindow();
 }
 
 QPoint PreviewImage::pixelAt(QPointF position) const {

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -34,6 +35,7 @@ class QPainter;
 
 class QScrollBar;
 class QSinglePointEvent;
+class QWindow;
 
 class PreviewImage : public QWidget {
     Q_OBJECT
@@ -95,6 +97,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Where the picture's first device pixel lies on the device (the backing store, or what
@@ -102,7 +106,9 @@ private:
     // first device pixel wholly inside the control.
     static QPoint pictureOrigin(QPointF controlCorner);
     // Where a mouse event happened in the window, as exactly as it is known.
-    QPointF inWindow(const QSinglePointEvent& event) const;
+    QPointF inWindow(const QSinglePointEvent& event);
+    // Follows the pointer on the window's own surface, where its position is exact.
+    void watchWindow();
     // The device pixel under a position in the window, counted from the picture's first one.
     QPoint devicePointer(QPointF inWindow) const;
     QPoint pixelAtWindow(QPointF inWindow) const;
@@ -131,6 +137,9 @@ private:
     QScrollBar* horizontal_ = nullptr;
     QScrollBar* vertical_ = nullptr;
     bool settingBars_ = false;
+    // The window whose events tell where the pointer is, and the last position they gave.
+    QPointer<QWindow> watched_;
+    std::optional<QPointF> windowPointer_;
     // What the wheel turned with Ctrl short of a whole notch.
     int wheelRest_ = 0;
 };

@@ -9,8 +9,16 @@
 #include "Win32Input.h"
 
 inline bool MovePointer(QPoint to) {
-    if (!SetCursorPos(to.x(), to.y()))
+    // Placing the pointer alone does not always reach the window under it as a move (wine
+    // leaves its own warps out): the last pixel of the way is a move of the mouse, as a mouse
+    // reports it.
+    if (!SetCursorPos(to.x() - 1, to.y()))
         return false;
+    INPUT nudge{};
+    nudge.type = INPUT_MOUSE;
+    nudge.mi.dx = 1;
+    nudge.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &nudge, sizeof(INPUT));
     for (int i = 0; i < 100; ++i) {
         POINT now{};
         if (GetCursorPos(&now) && now.x == to.x() && now.y == to.y())

@@ -77,8 +77,9 @@ private slots:
     void thePointerNamesThePixelItIsOn() {
         QFETCH(int, zoomSteps);
         QFETCH(int, zoom);
-        QVERIFY(form->devicePixelRatio() ==
-                qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+        // The run's scale, as the test command sets it.
+        QCOMPARE(form->devicePixelRatio(),
+                 qEnvironmentVariable("ZERITH_TEST_SCALE", QStringLiteral("1")).toDouble());
         zoomTo(zoomSteps);
         QCOMPARE(form->imgpreview->zoom(), double(zoom));
         const std::optional<QPoint> corner = pictureOnScreen(zoom);
@@ -132,7 +133,9 @@ private slots:
 
         // The target's frame: on the device pixels just outside its corners' squares, with
         // every pixel of the target itself as it was.
-        QVERIFY(MovePointer(QPoint(0, 0)));
+        // The pointer off the preview, over the colour list below it (wine reports no move
+        // into the window from outside it).
+        QVERIFY(MovePointer(*corner + QPoint(20, int(260 * form->devicePixelRatio()))));
         QTest::qWait(200);
         const QRect target(square(QPoint(10, 40)), square(QPoint(14, 43)) - QPoint(1, 1));
         const QImage shot = desktop->grabScreen(target.adjusted(-1, -1, 1, 1));
