@@ -128,13 +128,12 @@ void Harvest::regionPress(QPoint pixel) {
 }
 
 void Harvest::regionMove(QPoint pixel) {
-    // While a button is held the preview keeps getting moves outside itself; the band stays
-    // where it was then.
-    PreviewImage& preview = bench_.preview();
-    if (selection_.state() != RegionSelection::State::Second || !preview.rect().contains(pixel))
+    // The preview reports moves over itself only: the band stays where it was when the mouse
+    // left it with a button held.
+    if (selection_.state() != RegionSelection::State::Second)
         return;
     selection_.move(pixel);
-    preview.setBand(selection_.band());
+    bench_.preview().setBand(selection_.band());
 }
 
 void Harvest::harvestByTolerance() {

@@ -4,6 +4,7 @@
 #include "MatchPreview.h"
 #include "MatchTarget.h"
 #include "PreviewImage.h"
+#include "PreviewZoom.h"
 #include "Workbench.h"
 #include "ZerithApplication.h"
 
@@ -23,6 +24,13 @@ MatchView::MatchView(Workbench& bench, const Controls& controls)
     // some milliseconds.
     connect(&bench.preview(), &PreviewImage::pictureChanged, this,
             Guarded(this, &MatchView::refreshMatch));
+    // The match image is seen as the picture is, and both show where the target is.
+    new PreviewZoom(bench.window(), {&bench.preview(), controls.matchImage});
+    connect(&bench.target(), &MatchTarget::changed, this, [this] {
+        const std::optional<QRect> area = bench_.target().area();
+        bench_.preview().setTarget(area);
+        controls_.matchImage->setTarget(area);
+    });
     connect(controls.refresh, &QPushButton::clicked, this, Guarded(this, &MatchView::refreshMatch));
 
     // What the checked set hits in total: two lines at most, in the free corner right of the

@@ -137,7 +137,7 @@ bool Probe::CaptureMagnifier(bool force, const QRect& area) {
         bmpMagnifier = QImage(area.size(), QImage::Format_RGB32);
     enlargeNearest(shot, bmpMagnifier);
     magnifierSource_ = shot;
-    window.update(MagnifierSquare.translated(-fit_.offset()));
+    window.update(MagnifierSquare.translated(fit_.rightColumnShift()));
     return true;
 }
 
@@ -170,9 +170,4 @@ void Probe::addProbedColour() {
     const QString probed = controls_.colourText->text();
     if (!probed.isEmpty())
         colours_.addColourText(probed.toStdString());
-}
-
-void Probe::press(Qt::MouseButton button, QPoint /*pixel*/, Qt::KeyboardModifiers /*modifiers*/) {
-    if (button == Qt::LeftButton)
-        addProbedColour();
 }

@@ -1,9 +1,7 @@
 #pragma once
 // The live probe as a part of the window: the 150 ms timer tmr1 that reads the colour under the
 // pointer into edtrgb and the swatch pnl1, the magnifier painted at (600, 0), the coordinate
-// read-outs, and adding the probed colour to the colour list (a click on the preview, Alt+1).
-
-#include "PreviewTools.h"
+// read-outs, and adding the probed colour to the colour list (Alt+1).
 
 #include <QImage>
 #include <QObject>
@@ -19,7 +17,7 @@ class QTimer;
 class ScreenFit;
 class Workbench;
 
-class Probe : public QObject, private PreviewTool {
+class Probe : public QObject {
     Q_OBJECT
 public:
     struct Controls {
@@ -31,8 +29,6 @@ public:
 
     QTimer* timer() const { return timer_; }
     CoordinateReadout& coordinates() const { return *coordinates_; }
-    // The default tool of the preview: a left press adds the probed colour.
-    PreviewTool& clickTool() { return *this; }
 
     void start();
     void stop();
@@ -51,7 +47,6 @@ public:
     void addProbedColour();
 
 private:
-    void press(Qt::MouseButton button, QPoint pixel, Qt::KeyboardModifiers modifiers) override;
     void showProbedColour(std::uint32_t rgb);
 
     Workbench& bench_;

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-ScreenFit::ScreenFit(QWidget& window, QSize layoutSize)
-    : QObject(&window), window_(window), layoutSize_(layoutSize) {
+ScreenFit::ScreenFit(QWidget& window, QSize layoutSize, const LayoutStretch::Controls& stretch)
+    : QObject(&window), window_(window), layoutSize_(layoutSize), stretch_(window, stretch) {
     horizontal = new QScrollBar(Qt::Horizontal, &window);
     horizontal->setObjectName(QStringLiteral("screenFitHorizontal"));
     vertical = new QScrollBar(Qt::Vertical, &window);
@@ -23,7 +23,8 @@ ScreenFit::ScreenFit(QWidget& window, QSize layoutSize)
         connect(bar, &QScrollBar::valueChanged, this,
                 [this] { scrollTo(QPoint(horizontal->value(), vertical->value())); });
     }
-    window.setFixedSize(layoutSize);
+    window.setMinimumSize(layoutSize);
+    window.resize(layoutSize);
     window.installEventFilter(this);
     settle_.setInterval(50);
     connect(&settle_, &QTimer::timeout, this, [this] {
@@ -58,6 +59,21 @@ void ScreenFit::fitTo(const QScreen& screen) {
     const QSize client(
         std::max(1, std::min(room.width(), layoutSize_.width() + (needV ? bar : 0))),
         std::max(1, std::min(room.height(), layoutSize_.height() + (needH ? bar : 0))));
+    // The window may grow from there, never shrink below it.
+    window_.setMinimumSize(client);
+    window_.resize(client);
+    fittedSize_ = client;
+    relayout();
+    fitting_ = false;
+}
+
+void ScreenFit::relayout() {
+    const QSize client = window_.size();
+    const int bar = window_.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontal);
+    bool needH = layoutSize_.width() > client.width();
+    bool needV = layoutSize_.height() > client.height();
+    needH = needH || (needV && layoutSize_.width() + bar > client.width());
+    needV = needV || (needH && layoutSize_.height() + bar > client.height());
     const QSize view(client.width() - (needV ? bar : 0), client.height() - (needH ? bar : 0));
 
     horizontal->setVisible(needH);
@@ -72,9 +88,9 @@ void ScreenFit::fitTo(const QScreen& screen) {
     vertical->setSingleStep(20);
     horizontal->raise();
     vertical->raise();
-    window_.setFixedSize(client);
     scrollTo(QPoint(horizontal->value(), vertical->value()));
-    fitting_ = false;
+    stretch_.stretchTo(view - layoutSize_, offset_);
+    window_.update();
 }
 
 void ScreenFit::centreOn(const QScreen& screen) {
@@ -141,7 +157,10 @@ void ScreenFit::refitWhenFramed() {
     // The window manager framed the window after it was fitted: fit again with the frame. Later
     // changes of the desktop (monitors added or rearranged) leave the window as it is.
     QScreen* screen = window_.screen();
-    if (screen && fitted_ && !fitting_ && window_.isVisible() && frameExtra() != extraUsed_) {
+    const bool chosen = window_.size() != fittedSize_ ||
+                        (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (screen && fitted_ && !fitting_ && !chosen && window_.isVisible() &&
+        frameExtra() != extraUsed_) {
         fitTo(*screen);
         keepOnScreen(*screen);
     }
@@ -167,6 +186,10 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
         if (settle_.isActive())
             refitWhenFramed();
+        break;
+    case QEvent::Resize:
+        if (!fitting_)
+            relayout();
         break;
     case QEvent::Wheel:
         // A wheel turn that no control took scrolls the window.

@@ -65,7 +65,7 @@ namespace {
 
 constexpr Qt::WindowFlags MainWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 
 } // namespace
 
@@ -87,14 +87,16 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
                                          *new DeviationListModel(this), *new MatchTarget(this));
     Workbench& bench = *bench_;
     WindowParts& p = parts_;
-    // 900 x 622, or less with scroll bars on a screen too small for it.
-    p.screenFit = new ScreenFit(*this, QSize(900, 622));
+    // 900 x 622 at least, or less with scroll bars on a screen too small for it.
+    p.screenFit = new ScreenFit(*this, QSize(900, 622),
+                                {grp1, pnl2, imgpreview, grp2, grp3, img2, grp4, mmo1});
     p.keys = new WindowKeys(*this, platform);
     p.about = new AboutBox(*this, *mmo1, {lnklbl1, lnklbl2, lnklbl3, lnklbl4});
     p.previewTools = new PreviewTools(*imgpreview);
     p.colourList = new ColourList(bench, {lvys, edtys, btn4, btn5, N1, N2});
     p.probe = new Probe(bench, {edtrgb, pnl1, grp2}, *p.screenFit, *p.colourList);
-    p.previewTools->setDefault(&p.probe->clickTool());
+    p.previewTools->pickInto(
+        [list = p.colourList](const std::string& text) { list->addColourText(text); });
     p.capture = new ScreenCapture(bench, *btn1, p.probe->coordinates());
     p.match = new MatchView(bench, {btn8, img2, grp2});
     p.deviationList = new DeviationList(bench, *lvps, *p.match);
@@ -161,7 +163,7 @@ void TFormMain::changeEvent(QEvent* event) {
 void TFormMain::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    painter.translate(-parts_.screenFit->offset());
+    painter.translate(parts_.screenFit->rightColumnShift());
     parts_.probe->paintMagnifier(painter);
 }
 

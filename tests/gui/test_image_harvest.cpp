@@ -6,6 +6,7 @@
 #include "GuiTestSupport.h"
 #include "Harvest.h"
 #include "ImageCommands.h"
+#include "MatchView.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -381,6 +382,9 @@ private slots:
         QVERIFY(!window->parts().harvest->selection().isOn());
         QCOMPARE(window->imgpreview->picture(), source);
         QCOMPARE(window->imgpreview->band(), std::nullopt);
+        // An answered selection marks the target, which the preview frames; without it the
+        // preview is painted as before.
+        window->parts().match->clearTarget();
         QCOMPARE(painted(), plain);
     }
 

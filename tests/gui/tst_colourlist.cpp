@@ -67,7 +67,7 @@ private slots:
     void typedColour_data();
     void typedColour();
     void duplicatesAreKept();
-    void probedColourFromPreviewClick();
+    void pixelColourFromPreviewClick();
     void altOneAddsTheProbedColour();
     void deleteKeyRemovesSelectedRows();
     void deleteManyScatteredRows();
@@ -158,21 +158,27 @@ void ColourListTest::duplicatesAreKept() {
     QCOMPARE(Rows(*form), (QStringList{"1E90FF", "1E90FF"}));
 }
 
-void ColourListTest::probedColourFromPreviewClick() {
+void ColourListTest::pixelColourFromPreviewClick() {
     QImage picture(20, 20, QImage::Format_RGB888);
     picture.fill(QColor(0xAB, 0xCD, 0xEF));
+    picture.setPixel(5, 6, qRgb(0x10, 0x20, 0x30));
     form->imgpreview->setPicture(picture);
 
-    QTest::mouseClick(form->imgpreview, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(Rows(*form), QStringList()); // no probe reading yet
-
-    // The probe's reading, not the picture's pixel under the click.
+    // The picture's pixel under the click, whatever the probe read last on the screen.
     form->edtrgb->setText(QStringLiteral("123456"));
-    QTest::mouseClick(form->imgpreview, Qt::RightButton, {}, QPoint(5, 5));
-    QTest::mouseClick(form->imgpreview, Qt::MiddleButton, {}, QPoint(5, 5));
+    QTest::mouseClick(form->imgpreview, Qt::RightButton, {}, QPoint(5, 6));
+    QTest::mouseClick(form->imgpreview, Qt::MiddleButton, {}, QPoint(5, 6));
     QCOMPARE(Rows(*form), QStringList());
-    QTest::mouseClick(form->imgpreview, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(Rows(*form), QStringList{"123456"});
+    QTest::mouseClick(form->imgpreview, Qt::LeftButton, {}, QPoint(5, 6));
+    QTest::mouseClick(form->imgpreview, Qt::LeftButton, {}, QPoint(6, 6));
+    QCOMPARE(Rows(*form), (QStringList{"102030", "ABCDEF"}));
+    // Beside the picture, on the preview's empty part, there is no pixel to add.
+    QTest::mouseClick(form->imgpreview, Qt::LeftButton, {}, QPoint(20, 6));
+    QTest::mouseClick(form->imgpreview, Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(Rows(*form).size(), 2);
+    form->imgpreview->clearPicture();
+    QTest::mouseClick(form->imgpreview, Qt::LeftButton, {}, QPoint(5, 6));
+    QCOMPARE(Rows(*form).size(), 2);
 }
 
 void ColourListTest::altOneAddsTheProbedColour() {

@@ -192,8 +192,9 @@ static bool HasLayoutFonts();
 void MainLayoutTest::window() {
     QCOMPARE(form->size(), QSize(900, 622));
     QCOMPARE(form->minimumSize(), QSize(900, 622));
-    QCOMPARE(form->maximumSize(), QSize(900, 622));
-    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Larger, the previews take the room (test_window_size.cpp).
+    QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(form->windowTitle().startsWith(QStringLiteral("Zerith偏色计算器V2.2【")));
     // The caption of the plain message boxes and of the error box.

@@ -90,6 +90,7 @@ expected=(
     usr/share/doc/zerith/format.html
     usr/share/doc/zerith/changes.html
     usr/share/doc/zerith/style.css
+    usr/share/doc/zerith/preview-zoom.png
 )
 for size in 16 24 32 48 256; do
     expected+=("usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
