@@ -123,7 +123,27 @@ private slots:
             // Full screen on its own output, not moved to the primary one.
             QTRY_COMPARE(window->size(), window->windowHandle()->screen()->geometry().size());
             QTRY_VERIFY(window->windowHandle()->isExposed());
-            SelectAndAccept(*window, QPoint(10, 20), QPoint(45, 38));
+            // On the screen, the overlay covers its own output at its own scale: its crosshair
+            // inverts the very device column of the pointer there, and not the next one.
+            const QPoint from(10, 20);
+            QMouseEvent move(QEvent::MouseMove, QPointF(from), window->mapToGlobal(QPointF(from)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(window, &move);
+            const QPoint device = QPoint(output * desktop_.outputSize.width(), 0) +
+                                  from * desktop_.scale + QPoint(0, 7);
+            bool crossSeen = false;
+            for (int attempt = 0; attempt < 20 && !crossSeen; ++attempt) {
+                QTest::qWait(50);
+                const QImage shot = backend_->grabScreen(QRect(device, QSize(2, 1)));
+                crossSeen =
+                    (shot.pixel(0, 0) & 0xFFFFFFu) == (~desktop_.colourAt(device) & 0xFFFFFFu) &&
+                    (shot.pixel(1, 0) & 0xFFFFFFu) == desktop_.colourAt(device + QPoint(1, 0));
+            }
+            if (!crossSeen) {
+                problem = "the overlay's crosshair is not on the screen where it belongs";
+                return;
+            }
+            SelectAndAccept(*window, from, QPoint(45, 38));
         });
         form_->btn1Click();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
