@@ -62,15 +62,19 @@ private slots:
         driver_.mainWindow = form_.get();
     }
     void init() {
-        // The known pictures full screen on every output, over the window; made once, since
-        // the desktop did not always show windows made anew after a capture.
-        if (pictures_.empty()) {
-            for (QScreen* screen : QGuiApplication::screens()) {
+        // The known pictures full screen on every output, over the window. The desktop keeps
+        // one full-screen window a workspace, so each overlay took the pictures out of it:
+        // they ask for it again. (Made once: windows made anew after a capture did not always
+        // show.)
+        if (pictures_.empty())
+            for (QScreen* screen : QGuiApplication::screens())
                 pictures_.push_back(std::make_unique<knowndesktop::PictureWindow>(
                     screen,
                     knowndesktop::knownPicture(desktop_.outputOf(*screen), desktop_.outputSize)));
-                pictures_.back()->showFullScreen();
-            }
+        for (const auto& picture : pictures_) {
+            if (picture->isVisible())
+                picture->showNormal();
+            picture->showFullScreen();
         }
         for (const auto& picture : pictures_)
             QVERIFY(QTest::qWaitForWindowExposed(picture.get()));
@@ -78,18 +82,15 @@ private slots:
         QRect all;
         for (const QRect& monitor : backend_->monitorRects())
             all |= monitor;
-        for (int attempt = 0; attempt < 30; ++attempt) {
-            const QImage shot = backend_->grabScreen(all);
-            bool shown = true;
-            for (int i = 0; i < desktop_.outputs; ++i) {
-                const QPoint p(i * desktop_.outputSize.width() + 500, 300);
-                shown =
-                    shown && (shot.pixel(p - all.topLeft()) & 0xFFFFFFu) == desktop_.colourAt(p);
-            }
-            if (shown)
+        // Nothing else either: no window over them, nothing left of an overlay.
+        QString problem;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            problem = firstMismatch(backend_->grabScreen(all), all.topLeft(), desktop_);
+            if (problem.isEmpty())
                 return;
             QTest::qWait(50);
         }
+        qWarning("%s", qPrintable(problem));
         QFAIL("the desktop does not show the pictures");
     }
     void cleanupTestCase() {
