@@ -61,38 +61,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         driver_.mainWindow = form_.get();
     }
-    void init() {
-        // The known pictures full screen on every output, over the window. The desktop keeps
-        // one full-screen window a workspace, so each overlay took the pictures out of it:
-        // they ask for it again. (Made once: windows made anew after a capture did not always
-        // show.)
-        if (pictures_.empty())
-            for (QScreen* screen : QGuiApplication::screens())
-                pictures_.push_back(std::make_unique<knowndesktop::PictureWindow>(
-                    screen,
-                    knowndesktop::knownPicture(desktop_.outputOf(*screen), desktop_.outputSize)));
-        for (const auto& picture : pictures_) {
-            if (picture->isVisible())
-                picture->showNormal();
-            picture->showFullScreen();
-        }
-        for (const auto& picture : pictures_)
-            QVERIFY(QTest::qWaitForWindowExposed(picture.get()));
-        // The desktop shows their first frames a moment after they are exposed.
-        QRect all;
-        for (const QRect& monitor : backend_->monitorRects())
-            all |= monitor;
-        // Nothing else either: no window over them, nothing left of an overlay.
-        QString problem;
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            problem = firstMismatch(backend_->grabScreen(all), all.topLeft(), desktop_);
-            if (problem.isEmpty())
-                return;
-            QTest::qWait(50);
-        }
-        qWarning("%s", qPrintable(problem));
-        QFAIL("the desktop does not show the pictures");
-    }
     void cleanupTestCase() {
         form_.reset();
         pictures_.clear();
@@ -107,6 +75,9 @@ private slots:
     }
     void captureIsExactThroughTheOverlay() {
         QFETCH(int, output);
+        showPictures();
+        if (QTest::currentTestFailed())
+            return;
         if (QGuiApplication::platformName() == "xcb" && desktop_.scale != 1)
             QSKIP("X programs are drawn enlarged at this scale: their pixels are not the screen's");
         RecordingPrompts boxes;
@@ -175,6 +146,9 @@ private slots:
     void pickingAddsTheColourUnderThePointer() {
         QFETCH(int, way);
         QFETCH(QPoint, nudge);
+        showPictures();
+        if (QTest::currentTestFailed())
+            return;
         if (QGuiApplication::platformName() == "xcb" && desktop_.scale != 1)
             QSKIP("X programs are drawn enlarged at this scale: their pixels are not the screen's");
         RecordingPrompts boxes;
@@ -268,6 +242,40 @@ private slots:
     }
 
 private:
+    // Shows the known pictures and waits until the desktop shows exactly them.
+    void showPictures() {
+        // The known pictures full screen on every output, over the window. The desktop keeps
+        // one full-screen window a workspace, so each overlay took the pictures out of it:
+        // they ask for it again. (Made once: windows made anew after a capture did not always
+        // show.)
+        if (pictures_.empty())
+            for (QScreen* screen : QGuiApplication::screens())
+                pictures_.push_back(std::make_unique<knowndesktop::PictureWindow>(
+                    screen,
+                    knowndesktop::knownPicture(desktop_.outputOf(*screen), desktop_.outputSize)));
+        for (const auto& picture : pictures_) {
+            if (picture->isVisible())
+                picture->showNormal();
+            picture->showFullScreen();
+        }
+        for (const auto& picture : pictures_)
+            QVERIFY(QTest::qWaitForWindowExposed(picture.get()));
+        // The desktop shows their first frames a moment after they are exposed.
+        QRect all;
+        for (const QRect& monitor : backend_->monitorRects())
+            all |= monitor;
+        // Nothing else either: no window over them, nothing left of an overlay.
+        QString problem;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            problem = firstMismatch(backend_->grabScreen(all), all.topLeft(), desktop_);
+            if (problem.isEmpty())
+                return;
+            QTest::qWait(50);
+        }
+        qWarning("%s", qPrintable(problem));
+        QFAIL("the desktop does not show the pictures");
+    }
+
     Desktop desktop_;
     std::unique_ptr<RecordingPrompts> startBoxes_;
     std::unique_ptr<platform::Platform> backend_;
