@@ -51,6 +51,15 @@ public:
         return monitors.empty() ? std::vector<QRect>{screen.rect().translated(screenOrigin)}
                                 : monitors;
     }
+    // The toolkit's screen only where it shows exactly that monitor: the fake desktop is most
+    // often smaller than the toolkit's screen, whose windows are then placed by the monitors.
+    QScreen* screenOf(const QRect& monitor) override {
+        QScreen* screen = Platform::screenOf(monitor);
+        const QSize device =
+            screen ? (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize()
+                   : QSize();
+        return device == monitor.size() ? screen : nullptr;
+    }
     QImage grabScreen(const QRect& deviceRect) override;
     std::uint32_t pixelAt(QPoint devicePos) override;
 

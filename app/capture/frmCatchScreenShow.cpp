@@ -1,5 +1,6 @@
 #include "frmCatchScreenShow.h"
 
+#include "PickLoupe.h"
 #include "Platform.h"
 
 #include <QGuiApplication>
@@ -16,107 +17,6 @@
 
 TUCatchScreenShow* UCatchScreenShow = nullptr;
 
-// ---- selection state ----
-
-void CatchSelection::start() {
-    *this = CatchSelection{};
-    SelectState = SelectPhase::Following;
-    ShowCross = true;
-}
-
-void CatchSelection::move(QPoint pos) {
-    if (IsDragging) {
-        MoveX = pos.x();
-        MoveY = pos.y();
-    } else if (ShowCross) {
-        CrossX = pos.x();
-        CrossY = pos.y();
-    }
-}
-
-bool CatchSelection::press(QPoint pos) {
-    if (IsDragging || SelectState != SelectPhase::Following)
-        return false;
-    ShowCross = false;
-    StartX = MoveX = pos.x();
-    StartY = MoveY = pos.y();
-    IsDragging = true;
-    SelectState = SelectPhase::Dragging;
-    return true;
-}
-
-bool CatchSelection::release(QPoint pos) {
-    if (!IsDragging)
-        return false;
-    EndX = pos.x();
-    EndY = pos.y();
-    IsDragging = false;
-    SelectState = SelectPhase::Selected;
-    return true;
-}
-
-namespace {
-QRect orderedRect(int x1, int y1, int x2, int y2) {
-    const int left = std::min(x1, x2);
-    const int top = std::min(y1, y2);
-    return QRect(left, top, std::max(x1, x2) - left, std::max(y1, y2) - top);
-}
-} // namespace
-
-QRect CatchSelection::selection() const {
-    return orderedRect(StartX, StartY, EndX, EndY);
-}
-
-std::optional<QPoint> CatchSelection::cross() const {
-    if (!ShowCross || (CrossX == -1 && CrossY == -1))
-        return std::nullopt;
-    return QPoint(CrossX, CrossY);
-}
-
-std::optional<QRect> CatchSelection::band() const {
-    if (SelectState == SelectPhase::Following)
-        return std::nullopt;
-    return orderedRect(StartX, StartY, MoveX, MoveY);
-}
-
-// ---- figures ----
-
-std::vector<QRect> crosshairStrips(QPoint at, QSize size) {
-    std::vector<QRect> strips;
-    const bool rowInside = at.y() >= 0 && at.y() < size.height();
-    const bool columnInside = at.x() >= 0 && at.x() < size.width();
-    if (rowInside)
-        strips.emplace_back(0, at.y(), size.width(), 1);
-    if (columnInside) {
-        if (!rowInside) {
-            strips.emplace_back(at.x(), 0, 1, size.height());
-        } else {
-            // Leave out the crossing: the row already inverts it once.
-            if (at.y() > 0)
-                strips.emplace_back(at.x(), 0, 1, at.y());
-            if (at.y() + 1 < size.height())
-                strips.emplace_back(at.x(), at.y() + 1, 1, size.height() - at.y() - 1);
-        }
-    }
-    return strips;
-}
-
-std::vector<QRect> outlineStrips(const QRect& rect) {
-    std::vector<QRect> strips;
-    if (rect.width() <= 0 || rect.height() <= 0)
-        return strips;
-    const int l = rect.x(), t = rect.y(), w = rect.width(), h = rect.height();
-    strips.emplace_back(l, t, w, 1);
-    if (h > 1)
-        strips.emplace_back(l, t + h - 1, w, 1);
-    if (h > 2) {
-        strips.emplace_back(l, t + 1, 1, h - 2);
-        if (w > 1)
-            strips.emplace_back(l + w - 1, t + 1, 1, h - 2);
-    }
-    return strips;
-}
-
 // ---- the overlay window ----
 
 namespace {
@@ -128,13 +28,15 @@ constexpr int keyboardRetryCount = 50;
 constexpr Qt::WindowFlags SurfaceFlags =
     Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
 
-// The toolkit's screen for a monitor: the one that starts at the monitor's top-left pixel
-// (screens keep their device-pixel origin in logical coordinates; only sizes are scaled).
-const QScreen* ScreenAt(QPoint deviceTopLeft) {
-    for (const QScreen* candidate : QGuiApplication::screens())
-        if (candidate->geometry().topLeft() == deviceTopLeft)
-            return candidate;
-    return nullptr;
+// A monitor's device pixels per logical pixel of its screen. The screen's own ratio where it
+// explains the screen's size (X11, Windows: exact, also at 125 %); otherwise what the two sizes
+// say (on XWayland the toolkit's screens are in logical pixels at a ratio of 1).
+qreal DeviceRatio(const QRect& monitor, const QScreen& screen) {
+    const qreal own = screen.devicePixelRatio();
+    const QSize logical = screen.geometry().size();
+    if (logical.isEmpty() || (QSizeF(monitor.size()) / own).toSize() == logical)
+        return own;
+    return qreal(monitor.width()) / logical.width();
 }
 
 void PrepareSurface(QWidget& widget) {
@@ -171,8 +73,8 @@ private:
     TUCatchScreenShow& overlay_;
 };
 
-TUCatchScreenShow::TUCatchScreenShow(platform::Platform& platform, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | SurfaceFlags), platform_(platform) {
+TUCatchScreenShow::TUCatchScreenShow(platform::Platform& platform, QWidget* parent, Mode mode)
+    : QDialog(parent, Qt::Dialog | SurfaceFlags), platform_(platform), mode_(mode) {
     setObjectName(QStringLiteral("UCatchScreenShow"));
     setModal(true);
     PrepareSurface(*this);
@@ -196,6 +98,7 @@ std::vector<QWidget*> TUCatchScreenShow::monitorWindows() const {
 
 void TUCatchScreenShow::freezeScreen() {
     sel_.start();
+    pick_.reset();
     result_ = QImage();
     windowMouse_.reset();
     surfaces_.clear();
@@ -214,23 +117,32 @@ void TUCatchScreenShow::freezeScreen() {
     frozen_ = platform_.grabScreen(desktop).convertToFormat(QImage::Format_RGB888);
     origin_ = desktop.topLeft();
 
-    // Each window covers exactly its monitor, in its own logical pixels.
-    const QScreen* primary = QGuiApplication::primaryScreen();
+    // Each window covers exactly its monitor, full screen on the toolkit's screen for it. Where
+    // the desktop places windows itself (Wayland) only the screen and the full-screen state put
+    // it there: a corner in device pixels would name another screen.
+    QScreen* primary = QGuiApplication::primaryScreen();
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         const QRect& monitor = monitors[i];
-        const QScreen* screen = ScreenAt(monitor.topLeft());
-        if (!screen)
-            screen = primary;
-        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        QScreen* screen = platform_.screenOf(monitor);
         QWidget* widget = this;
         if (i > 0) {
             panes_.push_back(std::make_unique<CapturePane>(*this));
             widget = panes_.back().get();
         }
-        const QSizeF logical = QSizeF(monitor.size()) / ratio;
-        widget->setGeometry(QRect(monitor.topLeft(), logical.toSize()));
+        qreal ratio = 1.0;
+        if (screen) {
+            ratio = DeviceRatio(monitor, *screen);
+            widget->setScreen(screen);
+            widget->setGeometry(screen->geometry());
+        } else {
+            ratio = primary ? primary->devicePixelRatio() : 1.0;
+            widget->setGeometry(
+                QRect(monitor.topLeft(), (QSizeF(monitor.size()) / ratio).toSize()));
+        }
+        if (screen)
+            widget->setWindowState(Qt::WindowFullScreen);
         widget->setCursor(Qt::CrossCursor);
-        surfaces_.push_back({widget, monitor.topLeft() - origin_, ratio});
+        surfaces_.push_back({widget, monitor.topLeft() - origin_, ratio, monitor.size()});
     }
 }
 
@@ -309,7 +221,8 @@ template <typename Change> void TUCatchScreenShow::changeFigures(Change&& change
 void TUCatchScreenShow::paintSurface(const Surface& surface, QPaintEvent* event) {
     QPainter painter(surface.widget);
     const qreal k = surface.ratio;
-    // From here on the painter speaks pixels of the frozen picture.
+    // Until the loupe, the painter speaks pixels of the frozen picture.
+    painter.save();
     painter.scale(1.0 / k, 1.0 / k);
     painter.translate(-surface.offset);
     // The picture itself is never drawn on: each paint shows it clean and inverts the figures'
@@ -326,6 +239,9 @@ void TUCatchScreenShow::paintSurface(const Surface& surface, QPaintEvent* event)
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     for (const QRect& strip : figureStrips())
         painter.fillRect(strip, Qt::black);
+    painter.restore();
+    if (pick_ && surfaceShowing(*pick_) == &surface)
+        PaintPickLoupe(painter, loupeRect(surface), frozen_, *pick_, *pick_ + origin_);
 }
 
 void TUCatchScreenShow::paintEvent(QPaintEvent* event) {
@@ -338,6 +254,15 @@ void TUCatchScreenShow::mouseOn(const QWidget* widget, QMouseEvent* event) {
     if (!surface)
         return;
     const QPoint pos = picturePixel(*surface, event);
+    if (mode_ == Mode::Pick) {
+        if (event->type() == QEvent::MouseMove) {
+            movePick(pos);
+        } else if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton) {
+            movePick(pos);
+            accept();
+        }
+        return;
+    }
     switch (event->type()) {
     case QEvent::MouseMove:
         changeFigures([&] { sel_.move(pos); });
@@ -385,6 +310,8 @@ void TUCatchScreenShow::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TUCatchScreenShow::keyPressEvent(QKeyEvent* event) {
+    if (mode_ == Mode::Pick && pickKey(event->key()))
+        return;
     if (event->key() == Qt::Key_Escape)
         reject();
 }
@@ -429,4 +356,76 @@ void TUCatchScreenShow::tryGrabKeyboard() {
     const bool worthRetrying = QGuiApplication::platformName() == QLatin1String("xcb");
     if (keyboardGrabbed_ || !worthRetrying || ++keyboardAttempts_ >= keyboardRetryCount)
         keyboardRetry_.stop();
+}
+
+// ---- picking ----
+
+std::optional<QPoint> TUCatchScreenShow::pickedPixel() const {
+    if (!pick_)
+        return std::nullopt;
+    return *pick_ + origin_;
+}
+
+unsigned TUCatchScreenShow::pickedColour() const {
+    return pick_ ? PickedColourAt(frozen_, *pick_) : 0u;
+}
+
+const TUCatchScreenShow::Surface* TUCatchScreenShow::surfaceShowing(QPoint pixel) const {
+    for (const Surface& surface : surfaces_)
+        if (QRect(surface.offset, surface.size).contains(pixel))
+            return &surface;
+    return nullptr;
+}
+
+QRect TUCatchScreenShow::loupeRect(const Surface& surface) const {
+    const QPointF pointer = QPointF(*pick_ - surface.offset) / surface.ratio;
+    return PickLoupeRect(pointer, surface.widget->size());
+}
+
+void TUCatchScreenShow::movePick(QPoint pixel) {
+    pixel.setX(std::clamp(pixel.x(), 0, std::max(0, frozen_.width() - 1)));
+    pixel.setY(std::clamp(pixel.y(), 0, std::max(0, frozen_.height() - 1)));
+    const auto repaintLoupe = [this] {
+        if (const Surface* surface = pick_ ? surfaceShowing(*pick_) : nullptr)
+            surface->widget->update(loupeRect(*surface));
+    };
+    repaintLoupe();
+    changeFigures([&] {
+        sel_.move(pixel);
+        pick_ = pixel;
+    });
+    repaintLoupe();
+}
+
+bool TUCatchScreenShow::pickKey(int key) {
+    QPoint step;
+    switch (key) {
+    case Qt::Key_Left:
+        step = {-1, 0};
+        break;
+    case Qt::Key_Right:
+        step = {1, 0};
+        break;
+    case Qt::Key_Up:
+        step = {0, -1};
+        break;
+    case Qt::Key_Down:
+        step = {0, 1};
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (pick_)
+            accept();
+        return true;
+    default:
+        return false;
+    }
+    // The desktop does not move the pointer for the program: the crosshair moves by itself,
+    // from the primary monitor's middle when the pointer has not been seen yet.
+    if (pick_)
+        movePick(*pick_ + step);
+    else if (!surfaces_.empty())
+        movePick(surfaces_.front().offset +
+                 QPoint(surfaces_.front().size.width() / 2, surfaces_.front().size.height() / 2));
+    return true;
 }

@@ -1,9 +1,13 @@
 #pragma once
 // capture/: screen capture: the frozen full-screen overlay and the command that runs it.
 //
-// The screen-capture overlay: borderless windows over every monitor that show a still picture of
-// the whole desktop, let the user drag a rectangle (on any monitor, or across them) and accept
-// it with a left double-click, or give up with Esc.
+// The screen-capture overlay: borderless full-screen windows over every monitor that show a still
+// picture of the whole desktop, let the user drag a rectangle (on any monitor, or across them)
+// and accept it with a left double-click, or give up with Esc. In picking mode, for desktops
+// that keep the pointer to themselves, a loupe follows the pointer instead and a click (or Enter)
+// picks the pixel under the crosshair; the arrow keys move the crosshair by one device pixel.
+
+#include "CatchSelection.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -21,51 +25,14 @@ namespace platform {
 class Platform;
 }
 
-// Where a capture stands. The numbers are the ones the selection has always used.
-enum class SelectPhase {
-    Following = 0, // no selection yet: the crosshair follows the mouse
-    Dragging = 1,  // a button is held down: the band follows the mouse
-    Selected = 2,  // released: the band stays until the capture is accepted or cancelled
-};
-
-// The selection of one capture, kept apart from the window that shows it. Positions are pixels
-// of the frozen picture. start() begins a capture afresh; the mouse handlers only record.
-struct CatchSelection {
-    SelectPhase SelectState = SelectPhase::Following;
-    bool IsDragging = false;
-    bool ShowCross = false;
-    int CrossX = -1, CrossY = -1;
-    int StartX = -1, StartY = -1;
-    int EndX = -1, EndY = -1;
-    int MoveX = -1, MoveY = -1;
-
-    void start();
-    void move(QPoint pos);
-    // Any button. False when the press starts nothing (a selection is under way or made).
-    bool press(QPoint pos);
-    // Any button. False unless it ends a drag.
-    bool release(QPoint pos);
-    bool canAccept() const { return SelectState == SelectPhase::Selected; }
-
-    // The accepted rectangle: corners ordered, Left <= x < Right, Top <= y < Bottom.
-    QRect selection() const;
-    // What is shown over the picture now: the crosshair position, or the band (start to the
-    // last move).
-    std::optional<QPoint> cross() const;
-    std::optional<QRect> band() const;
-};
-
-// The pixel strips, none overlapping, whose inversion draws the crosshair through `at` across a
-// picture of `size`, or the outline of `rect` (its right and bottom edges excluded).
-std::vector<QRect> crosshairStrips(QPoint at, QSize size);
-std::vector<QRect> outlineStrips(const QRect& rect);
-
 class CapturePane;
 
 class TUCatchScreenShow : public QDialog {
     Q_OBJECT
 public:
-    explicit TUCatchScreenShow(platform::Platform& platform, QWidget* parent = nullptr);
+    enum class Mode { Select, Pick };
+    explicit TUCatchScreenShow(platform::Platform& platform, QWidget* parent = nullptr,
+                               Mode mode = Mode::Select);
 
     ~TUCatchScreenShow() override;
 
@@ -83,6 +50,12 @@ public:
     // The windows that show the frozen picture, one per monitor, this one (the primary) first.
     std::vector<QWidget*> monitorWindows() const;
     const CatchSelection& selectionState() const { return sel_; }
+    Mode mode() const { return mode_; }
+    // In picking mode: the pixel under the crosshair, in device pixels of the desktop (none before
+    // the pointer or a key has placed it), and its colour as 0xRRGGBB. Once accepted, the one
+    // picked.
+    std::optional<QPoint> pickedPixel() const;
+    unsigned pickedColour() const;
     // True once the keyboard is grabbed for this capture.
     bool hasKeyboard() const { return keyboardGrabbed_; }
 
@@ -99,12 +72,13 @@ protected:
 
 private:
     friend class CapturePane;
-    // One monitor's window: where the monitor's top-left pixel lies in the frozen picture, and
-    // its device pixels per logical pixel.
+    // One monitor's window: where the monitor's top-left pixel lies in the frozen picture, its
+    // device pixels per logical pixel, and its size in device pixels.
     struct Surface {
         QWidget* widget;
         QPoint offset;
         qreal ratio;
+        QSize size;
     };
 
     void freezeScreen();
@@ -116,9 +90,16 @@ private:
     // Repaints what the figures covered before a change and what they cover after it.
     template <typename Change> void changeFigures(Change&& change);
     void tryGrabKeyboard();
+    // Picking mode: the crosshair and the loupe to `pixel` of the frozen picture.
+    void movePick(QPoint pixel);
+    bool pickKey(int key);
+    const Surface* surfaceShowing(QPoint pixel) const;
+    QRect loupeRect(const Surface& surface) const;
 
     platform::Platform& platform_;
+    Mode mode_;
     CatchSelection sel_;
+    std::optional<QPoint> pick_;
     QImage frozen_;
     // The desktop position, in device pixels, of the frozen picture's top-left pixel.
     QPoint origin_;

@@ -72,6 +72,10 @@ void Probe::tick() {
     // that report is open no tick runs (this window losing the focus to it restarts the timer).
     if (probeFailureShown_ || !bench_.window().isVisible())
         return;
+    // Where every read is a fresh picture of the whole desktop (Wayland), a timer must not read:
+    // the colours are picked on a snapshot instead (ColourPicking).
+    if (!bench_.desktop().capabilities().liveScreenReads)
+        return;
     try {
         UpdateMagnifier(true);
 
@@ -164,6 +168,11 @@ void Probe::showProbedColour(std::uint32_t rgb) {
         palette.setColor(QPalette::Window, swatch);
         controls_.swatch->setPalette(palette);
     }
+}
+
+void Probe::showPickedColour(QPoint devicePos, std::uint32_t rgb) {
+    coordinates_->showPointer(devicePos);
+    showProbedColour(rgb);
 }
 
 void Probe::addProbedColour() {

@@ -43,6 +43,9 @@ public:
     bool CaptureMagnifier(bool force, const QRect& area);
     // Paints the magnifier square in the window's layout coordinates.
     void paintMagnifier(QPainter& painter) const;
+    // A colour picked elsewhere (on a snapshot), shown as if probed: edtrgb, pnl1 and the pointer's
+    // read-out.
+    void showPickedColour(QPoint devicePos, std::uint32_t rgb);
     // What edtrgb shows, into the colour list.
     void addProbedColour();
 

@@ -187,6 +187,22 @@ to %2</translation>
         <source>、</source>
         <translation> and </translation>
     </message>
+    <message>
+        <source>这个桌面（Wayland）不让程序使用全局热键，也不让程序知道鼠标在别的窗口上的位置：Ctrl+Q 和 Alt+1 只在本窗口中有效，实时取色也只在本程序的窗口里工作。
+
+要在任何地方使用它们，请在桌面的键盘设置里添加两个自定义快捷键：
+Ctrl+Q：ZerithCalculator --capture（抓图）
+Alt+1：ZerithCalculator --pick（在屏幕快照上单击要取的颜色，方向键逐个像素移动，回车确定，Esc 放弃）
+
+GNOME：设置 → 键盘 → 键盘快捷键 → 自定义快捷键；KDE：系统设置 → 快捷键 → 添加命令；sway：在配置文件中写 bindsym Ctrl+q exec ZerithCalculator --capture。详见使用说明。</source>
+        <translation>This desktop (Wayland) lets no program use global hotkeys or know where the mouse is over other windows: Ctrl+Q and Alt+1 work only in this window, and the live colour probe only over this program&apos;s windows.
+
+To use them anywhere, add two custom shortcuts in the desktop&apos;s keyboard settings:
+Ctrl+Q: ZerithCalculator --capture (capture the screen)
+Alt+1: ZerithCalculator --pick (click the colour on a snapshot of the screen; the arrow keys move by one pixel, Enter takes it, Esc gives up)
+
+GNOME: Settings → Keyboard → Keyboard Shortcuts → Custom Shortcuts; KDE: System Settings → Shortcuts → Add Command; sway: put bindsym Ctrl+q exec ZerithCalculator --capture in its configuration file. See the user guide for more.</translation>
+    </message>
 </context>
 <context>
     <name>Harvest</name>
@@ -830,6 +846,22 @@ Points: %2</translation>
         <source>抓图失败：%1</source>
         <translation>Capture failed: %1</translation>
     </message>
+    <message>
+        <source>取色失败：</source>
+        <translation>Picking the colour failed: </translation>
+    </message>
+    <message>
+        <source>抓图失败：</source>
+        <translation>Capture failed: </translation>
+    </message>
+    <message>
+        <source>系统不让本程序复制屏幕。</source>
+        <translation>The system does not let this program copy the screen.</translation>
+    </message>
+    <message>
+        <source>桌面没有给出屏幕的画面。Wayland 桌面通过截图门户给出画面：请确认已安装并运行 xdg-desktop-portal 以及桌面对应的后端（GNOME：xdg-desktop-portal-gnome，KDE：xdg-desktop-portal-kde，sway 等：xdg-desktop-portal-wlr 和 grim）。也可以用别的程序截图，再用“打开图片”载入。</source>
+        <translation>The desktop gave no picture of the screen. A Wayland desktop gives it through its screenshot portal: make sure xdg-desktop-portal and the backend for the desktop are installed and running (GNOME: xdg-desktop-portal-gnome, KDE: xdg-desktop-portal-kde, sway and the like: xdg-desktop-portal-wlr and grim). You can also take a screenshot with another program and load it with &quot;Open picture&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>SetCheck</name>
@@ -840,6 +872,19 @@ Points: %2</translation>
     <message>
         <source>选择要检验的图片</source>
         <translation>Choose the pictures to check</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>用法：ZerithCalculator [--capture | --pick]
+  --capture  抓图（已经运行的偏色计算器来做）
+  --pick     在屏幕快照上取色，加入颜色列表
+</source>
+        <translation>Usage: ZerithCalculator [--capture | --pick]
+  --capture  capture the screen (the copy already running does it)
+  --pick     pick a colour on a snapshot of the screen into the colour list
+</translation>
     </message>
 </context>
 <context>

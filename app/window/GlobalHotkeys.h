@@ -1,8 +1,9 @@
 #pragma once
 // The two desktop-wide hotkeys: Ctrl+Q captures the screen, Alt+1 adds the colour under the
 // pointer. When another copy of the program (or another program) holds a combination, this copy
-// works on without it and says so once its window is up. A desktop without hotkeys at all
-// (offscreen, an unsupported windowing system) is not worth a message.
+// works on without it and says so once its window is up. On a desktop without hotkeys the two
+// combinations work while the window has the keyboard; a Wayland desktop, where the user binds
+// them to `ZerithCalculator --capture` and `--pick` instead, is explained once.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,8 @@ public:
     void dispatch(std::uint32_t modifiers, std::uint32_t virtualKey) const;
 
 private:
+    void withoutDesktopHotkeys();
+
     platform::Platform& desktop_;
     QWidget& window_;
     Commands commands_;

@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "BackgroundSeparation.h"
 #include "ColourList.h"
+#include "ColourPicking.h"
 #include "DeviationCommands.h"
 #include "DeviationList.h"
 #include "Harvest.h"
@@ -18,9 +19,9 @@
 
 void DestroyParts(WindowParts& p) {
     QObject* const made[] = {
-        p.pattern,           p.pictureFiles,  p.harvest, p.setCheck, p.separation,
-        p.deviationCommands, p.deviationList, p.match,   p.capture,  p.probe,
-        p.colourList,        p.previewTools,  p.about,   p.keys,     p.screenFit};
+        p.pattern,       p.pictureFiles, p.harvest, p.setCheck, p.separation, p.deviationCommands,
+        p.deviationList, p.match,        p.picking, p.capture,  p.probe,      p.colourList,
+        p.previewTools,  p.about,        p.keys,    p.screenFit};
     // Every part of the struct, and each once: a part added there must be added here too.
     static_assert(sizeof(made) == sizeof(WindowParts));
     for (QObject* part : made)

@@ -4,6 +4,7 @@
 class AboutBox;
 class BackgroundSeparation;
 class ColourList;
+class ColourPicking;
 class DeviationCommands;
 class DeviationList;
 class Harvest;
@@ -26,6 +27,7 @@ struct WindowParts {
     ColourList* colourList;
     Probe* probe;
     ScreenCapture* capture;
+    ColourPicking* picking;
     MatchView* match;
     DeviationList* deviationList;
     DeviationCommands* deviationCommands;

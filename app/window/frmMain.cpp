@@ -5,6 +5,7 @@
 #include "BackgroundSeparation.h"
 #include "ColourList.h"
 #include "ColourListModel.h"
+#include "ColourPicking.h"
 #include "DeviationCommands.h"
 #include "DeviationList.h"
 #include "DeviationListModel.h"
@@ -38,7 +39,7 @@ void TFormMain::FormKeyDown(int key)                                      { part
 void TFormMain::WMHotKey(std::uint32_t modifiers, std::uint32_t key)      { hotkeys_->dispatch(modifiers, key); }
 void TFormMain::lnklbl1LinkClick(const QString& link)                     { parts_.about->openLink(link); }
 void TFormMain::AddColorText(const QString& text)                         { parts_.colourList->addColourText(text.toStdString()); }
-void TFormMain::AddProbedColor()                                          { parts_.probe->addProbedColour(); }
+void TFormMain::AddProbedColor()                                          { parts_.picking->pickColour(); }
 void TFormMain::btn1Click()                                               { parts_.capture->captureScreen(); }
 void TFormMain::btn2Click()                                               { parts_.pictureFiles->openPicture(); }
 void TFormMain::btn3Click()                                               { parts_.pictureFiles->savePicture(); }
@@ -98,6 +99,7 @@ TFormMain::TFormMain(platform::Platform& platform, QWidget* parent)
     p.previewTools->pickInto(
         [list = p.colourList](const std::string& text) { list->addColourText(text); });
     p.capture = new ScreenCapture(bench, *btn1, p.probe->coordinates());
+    p.picking = new ColourPicking(bench, *p.capture, *p.probe);
     p.match = new MatchView(bench, {btn8, img2, grp2});
     p.deviationList = new DeviationList(bench, *lvps, *p.match);
     p.deviationCommands = new DeviationCommands(bench, {btn11, btn9, btn7, btn13, edtjiange, edtps},
