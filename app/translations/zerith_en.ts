@@ -340,6 +340,10 @@ GNOME: Settings → Keyboard → Keyboard Shortcuts → Custom Shortcuts; KDE: S
         <source>无法处理该文件</source>
         <translation>The file cannot be used</translation>
     </message>
+    <message>
+        <source>可以读取的格式：BMP、PNG、JPEG、GIF、ICO、CUR、PBM、PGM、PPM、XBM 和 XPM。</source>
+        <translation>The formats read are BMP, PNG, JPEG, GIF, ICO, CUR, PBM, PGM, PPM, XBM and XPM.</translation>
+    </message>
 </context>
 <context>
     <name>ListClipboard</name>
