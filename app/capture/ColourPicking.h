@@ -1,6 +1,7 @@
 #pragma once
 // Adding the colour under the pointer to the colour list (Alt+1, `ZerithCalculator --pick`).
-// Where the probe follows the pointer over the whole desktop, it is the colour the probe shows;
+// Where the pointer can be followed over the whole desktop, it is the screen's pixel under the
+// pointer when the key is pressed, shown in the probe's read-out;
 // where the desktop keeps the pointer to itself (Wayland), the user picks it on a snapshot of the
 // desktop, in the capture overlay's picking mode.
 

@@ -152,15 +152,19 @@ private slots:
     }
 
     // A desktop that follows the pointer: Alt+1 adds what the probe shows, with no overlay.
-    void whereThePointerIsFollowedAltOneAddsTheProbedColour() {
+    void whereThePointerIsFollowedAltOneAddsThePixelUnderIt() {
         desktop->claimed = {};
         driver.arm([](TUCatchScreenShow&) {});
-        form->edtrgb->setText("123456");
+        desktop->screen.setPixel(30, 20, qRgb(0x12, 0x34, 0x56));
+        desktop->pointer = QPoint(30, 20);
+        // What the probe read at its last tick, elsewhere: not what is added.
+        form->edtrgb->setText("654321");
         form->AddProbedColor();
         QCoreApplication::processEvents();
         QVERIFY(!driver.ran);
         QCOMPARE(form->colourList().rowCount(), 1);
         QCOMPARE(QString::fromStdString(form->colourList().text(0)), QString("123456"));
+        QCOMPARE(form->edtrgb->text(), QString("123456"));
     }
 
 private:

@@ -68,7 +68,7 @@ private slots:
     void typedColour();
     void duplicatesAreKept();
     void pixelColourFromPreviewClick();
-    void altOneAddsTheProbedColour();
+    void altOneAddsThePixelUnderThePointer();
     void deleteKeyRemovesSelectedRows();
     void deleteManyScatteredRows();
     void popupDeleteAndClear();
@@ -181,13 +181,17 @@ void ColourListTest::pixelColourFromPreviewClick() {
     QCOMPARE(Rows(*form).size(), 2);
 }
 
-void ColourListTest::altOneAddsTheProbedColour() {
+void ColourListTest::altOneAddsThePixelUnderThePointer() {
+    // The pixel under the pointer when the key is pressed, not the probe's last reading.
+    desktop.screen.setPixel(30, 20, qRgb(0xFF, 0x00, 0x00));
+    desktop.pointer = QPoint(30, 20);
+    form->edtrgb->setText(QStringLiteral("00FF00"));
     QVERIFY(desktop.press(platform::ModAlt, platform::Vk1));
-    QCOMPARE(Rows(*form), QStringList());
-    form->edtrgb->setText(QStringLiteral("FF0000"));
     QVERIFY(desktop.press(platform::ModAlt, platform::Vk1));
+    desktop.pointer = QPoint(31, 20);
     QVERIFY(desktop.press(platform::ModAlt, platform::Vk1));
-    QCOMPARE(Rows(*form), (QStringList{"FF0000", "FF0000"}));
+    QCOMPARE(Rows(*form), (QStringList{"FF0000", "FF0000", "000000"}));
+    QCOMPARE(form->edtrgb->text(), QStringLiteral("000000"));
 }
 
 void ColourListTest::deleteKeyRemovesSelectedRows() {

@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "HotkeyHolder.h"
 #include "Platform.h"
+#include "colour.h"
 #include "frmMain.h"
 
 #include <QProcess>
@@ -117,20 +118,20 @@ void MainX11Test::hotkeysWithAndWithoutNumLock() {
     QTRY_COMPARE(pressed.size(), 1);
     QCOMPARE(pressed[0], (std::pair{ModControl, VkQ}));
 
-    // Alt+1 with nothing read yet adds nothing; then it adds what edtrgb shows.
-    QVERIFY(Key(QStringLiteral("alt+1")));
-    QTRY_COMPARE(pressed.size(), 2);
-    QCOMPARE(form->colourList().rowCount(), 0);
+    // Alt+1 adds the screen's colour under the pointer as the key is pressed, whatever the
+    // probe read last.
     form->edtrgb->setText(QStringLiteral("1E90FF"));
     QVERIFY(Key(QStringLiteral("alt+1")));
+    QTRY_COMPARE(pressed.size(), 2);
     QTRY_COMPARE(form->colourList().rowCount(), 1);
-    QCOMPARE(form->colourList().text(0), std::string("1E90FF"));
+    const std::uint32_t under = desktop->pixelAt(*desktop->cursorPos());
+    QCOMPARE(form->colourList().text(0), colour::ColourTextOfRgb(under));
 
     // Keys that are not exactly the combinations reach nobody as hotkeys.
     QVERIFY(Key(QStringLiteral("ctrl+shift+q")));
     QVERIFY(Key(QStringLiteral("1")));
     QTest::qWait(200);
-    QCOMPARE(pressed.size(), 3);
+    QCOMPARE(pressed.size(), 2);
 }
 
 void MainX11Test::secondProgramHoldingTheCombinations() {
