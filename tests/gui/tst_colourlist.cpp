@@ -332,18 +332,16 @@ void ColourListTest::headerCountsTheColours() {
     QCOMPARE(caption(), QStringLiteral("[RGB] 2"));
     std::vector<std::string> many(123456, "102030");
     form->parts().colourList->addColourTexts(many);
-    // Short in the narrow column; the exact figure in its tooltip.
+    // Short in the narrow column, and shown whole there; the exact figure in its tooltip.
     QCOMPARE(caption(), QStringLiteral("[RGB] 123k"));
     QVERIFY(list->headerData(0, Qt::Horizontal, Qt::ToolTipRole)
                 .toString()
                 .contains(QStringLiteral("123458")));
+    QCoreApplication::processEvents(); // the columns are fitted once the rows have come
+    const QHeaderView* header = form->lvys->horizontalHeader();
+    QVERIFY(header->fontMetrics().horizontalAdvance(caption()) < header->sectionSize(0));
     QTest::mouseClick(form->btn5, Qt::LeftButton);
     QCOMPARE(caption(), QStringLiteral("[RGB]"));
-    // The header shows the new caption whole.
-    const QHeaderView* header = form->lvys->horizontalHeader();
-    add({"AAAAAA"});
-    QVERIFY(header->fontMetrics().horizontalAdvance(QStringLiteral("[RGB] 123k")) <
-            header->sectionSize(0));
 }
 
 ZERITH_GUI_TEST_MAIN(ColourListTest)
