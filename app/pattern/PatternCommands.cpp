@@ -252,10 +252,14 @@ void PatternCommands::pickPoints() {
         return;
     }
     const std::string deviation = newPointDeviation();
+    // Ticked pictures show the target where the preview has it; the others must not match.
     std::vector<QImage> againstPictures;
+    std::vector<QImage> showing;
     for (int i = 0; i < window_->against->count(); ++i) {
-        const QString path = window_->against->item(i)->data(Qt::UserRole).toString();
-        againstPictures.push_back(LoadRgbPicture(path));
+        const QListWidgetItem* item = window_->against->item(i);
+        QImage picture = LoadRgbPicture(item->data(Qt::UserRole).toString());
+        (item->checkState() == Qt::Checked ? showing : againstPictures)
+            .push_back(std::move(picture));
     }
     std::vector<colour::ImageView> against;
     for (const QImage& picture : againstPictures)
@@ -280,9 +284,23 @@ void PatternCommands::pickPoints() {
         return;
     draft_.load(pick->pattern);
     draft_.place(QPoint(pick->at.x, pick->at.y));
+    QString report = PickReport(*pick, options.maxPoints);
+    if (!showing.empty()) {
+        draft_.widenToSpread(showing);
+        // The widened pattern, matched again where it must and must not be.
+        const colour::PatternMatcher matcher(draft_.pattern());
+        colour::FindOptions everyThread;
+        everyThread.threads = 0;
+        std::uint64_t againstNow = 0;
+        for (const colour::ImageView& view : against)
+            againstNow += matcher.countAll(view, everyThread);
+        int atTarget = 0;
+        for (const QImage& picture : showing)
+            atTarget += matcher.matchesAt(imageio::ViewOf(picture), pick->at.x, pick->at.y);
+        report = SpreadReport(static_cast<int>(showing.size()), atTarget, againstNow);
+    }
     findMatches();
-    window_->result->setText(PickReport(*pick, options.maxPoints) + u'\n' +
-                             window_->result->text());
+    window_->result->setText(report + u'\n' + window_->result->text());
 }
 
 void PatternCommands::copyTexts() {
@@ -359,6 +377,10 @@ void PatternCommands::chooseAgainstPictures() {
         auto* item = new QListWidgetItem(QFileInfo(path).fileName(), window_->against);
         item->setData(Qt::UserRole, path);
         item->setToolTip(path);
+        // Ticked: the picture shows the target at the same place, and the points' deviations
+        // take in how its colours differ there.
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
     }
 }
 

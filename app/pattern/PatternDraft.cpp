@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr std::size_t HistoryDepth = 200;
@@ -106,6 +109,33 @@ void PatternDraft::setNegative(std::size_t index, bool negative) {
         return;
     remember();
     points_[index].negative = negative;
+}
+
+void PatternDraft::widenToSpread(const std::vector<QImage>& showing) {
+    if (!anchor_ || showing.empty())
+        return;
+    remember();
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        colour::PatternPoint& point = points_[i];
+        if (point.negative)
+            continue;
+        const QPoint at = *pixelOf(i);
+        for (std::string& text : point.colours) {
+            std::int32_t r = 0, g = 0, b = 0, dr = 0, dg = 0, db = 0;
+            colour::HexToRGB(text.substr(0, 6), r, g, b);
+            colour::HexToRGB(DeviationOf(text), dr, dg, db);
+            for (const QImage& picture : showing) {
+                if (!picture.rect().contains(at))
+                    continue;
+                const QRgb seen = picture.pixel(at);
+                dr = std::max(dr, std::abs(qRed(seen) - r));
+                dg = std::max(dg, std::abs(qGreen(seen) - g));
+                db = std::max(db, std::abs(qBlue(seen) - b));
+            }
+            const std::int32_t packed = dr | (dg << 8) | (db << 16);
+            text = text.substr(0, 6) + '-' + colour::ColorToHex(packed);
+        }
+    }
 }
 
 void PatternDraft::load(const colour::Pattern& pattern) {

@@ -39,6 +39,11 @@ public:
     // Every colour of point `index` gets the deviation `deviation` (DRDGDB).
     void setDeviation(std::size_t index, const std::string& deviation);
     void setNegative(std::size_t index, bool negative);
+    // Each point's deviation widened, channel by channel, to how far its colour differs in
+    // `showing` (pictures of the same screen, the target at the same place) at the point's
+    // pixel. Negative points keep theirs: they name colours that must not be there. Only for an
+    // anchored draft; pixels outside a picture are passed over.
+    void widenToSpread(const std::vector<QImage>& showing);
     // A pattern read from its texts replaces the draft; it sits nowhere until placed.
     void load(const colour::Pattern& pattern);
     // Where the first colour lies (after a search found it, say).

@@ -84,6 +84,15 @@ QString PickReport(const colour::PatternPick& pick, std::size_t maxPoints) {
         .arg(pick.against);
 }
 
+QString SpreadReport(int showing, int matchingAtTarget, std::uint64_t againstMatches) {
+    return QCoreApplication::translate(
+               "PatternTexts", "各点偏差已按 %1 张显示目标的图片放宽：其中 %2 张在目标处匹配；"
+                               "不得匹配的图片中匹配 %3 处。")
+        .arg(showing)
+        .arg(matchingAtTarget)
+        .arg(againstMatches);
+}
+
 QString CallReport(const colour::EngineCall& call) {
     QStringList lines{QCoreApplication::translate("PatternTexts", "已复制调用。")};
     for (colour::CallNote note : call.notes) {

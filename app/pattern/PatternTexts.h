@@ -16,6 +16,9 @@
 QString MatchesReport(const std::vector<colour::PixelPoint>& matches,
                       const std::optional<colour::PixelRect>& target);
 QString PickReport(const colour::PatternPick& pick, std::size_t maxPoints);
+// After the deviations were widened to the pictures that show the target: in how many of
+// them the pattern matches at the target, and how often in the pictures where it must not.
+QString SpreadReport(int showing, int matchingAtTarget, std::uint64_t againstMatches);
 // What the copied call cannot express of the pattern, a line a note.
 QString CallReport(const colour::EngineCall& call);
 

@@ -122,7 +122,11 @@ PatternWindow::PatternWindow(QWidget* parent)
     againstButtons->addWidget(checkPictures);
     againstButtons->addStretch();
     auto* againstSide = new QVBoxLayout;
-    againstSide->addWidget(new QLabel(tr("不得匹配的对比图片（自动选点用）:"), this));
+    auto* againstCaption = new QLabel(tr("对比图片（自动选点用）：不勾选的图中不得匹配；勾选的图"
+                                         "在同一位置也是目标，各点偏差按其颜色变化放宽:"),
+                                      this);
+    againstCaption->setWordWrap(true);
+    againstSide->addWidget(againstCaption);
     againstSide->addWidget(against);
     againstRow->addLayout(againstSide, 1);
     againstRow->addLayout(againstButtons);

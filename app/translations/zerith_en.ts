@@ -632,6 +632,10 @@ Points: %2</translation>
         <source>各点有误：%1（每点写作 dx|dy|颜色，如 12|-3|FFFFFF-101010，点之间用“,”）</source>
         <translation>Bad points: %1 (a point is dx|dy|colour, like 12|-3|FFFFFF-101010, points joined by “,”)</translation>
     </message>
+    <message>
+        <source>各点偏差已按 %1 张显示目标的图片放宽：其中 %2 张在目标处匹配；不得匹配的图片中匹配 %3 处。</source>
+        <translation>The points’ deviations were widened to the %1 pictures that show the target: %2 of them match at the target; the pictures where it must not match have %3 matches.</translation>
+    </message>
 </context>
 <context>
     <name>PatternWindow</name>
@@ -736,8 +740,8 @@ Points: %2</translation>
         <translation>At most points:</translation>
     </message>
     <message>
-        <source>不得匹配的对比图片（自动选点用）:</source>
-        <translation>Pictures where it must not match (for choosing points):</translation>
+        <source>对比图片（自动选点用）：不勾选的图中不得匹配；勾选的图在同一位置也是目标，各点偏差按其颜色变化放宽:</source>
+        <translation>Other pictures (for choosing points): it must not match in those not ticked; a ticked one shows the target at the same place, and the points’ deviations take in how its colours differ there:</translation>
     </message>
 </context>
 <context>

@@ -240,6 +240,48 @@ private slots:
         QCOMPARE(Positions(pattern().matches()), here);
     }
 
+    void picturesShowingTheTargetWidenTheDeviations() {
+        // The same screen a moment later: every colour of the target but its mark a little
+        // warmer, so that any point chosen there differs.
+        QImage later = Screen();
+        for (int y = 30; y <= 37; ++y)
+            for (int x = 70; x <= 85; ++x)
+                if (const QRgb c = later.pixel(x, y); c != qRgb(0x00, 0x50, 0xC0))
+                    later.setPixel(x, y, qRgb(qRed(c) + 2, qGreen(c), qBlue(c) - 3));
+        const QString laterPath = folder.filePath(QStringLiteral("later.png"));
+        QVERIFY(later.save(laterPath));
+        openWindow();
+        form->target().set(QRect(QPoint(69, 29), QPoint(86, 38)));
+        for (const auto& [path, showsTarget] :
+             {std::pair{otherPath, false}, std::pair{laterPath, true}}) {
+            auto* item = new QListWidgetItem(path, window().against);
+            item->setData(Qt::UserRole, path);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(showsTarget ? Qt::Checked : Qt::Unchecked);
+        }
+        QTest::mouseClick(window().pick, Qt::LeftButton);
+        QVERIFY2(boxes->errors.isEmpty(), qPrintable(boxes->errors.join(u'\n')));
+        const colour::Pattern chosen = pattern().draft().pattern();
+        // It matches the later screen at the target too, still only once on the first, and
+        // never on the other.
+        const QStringList here = BruteForceMatches(Screen(), chosen);
+        QCOMPARE(here.size(), 1);
+        QVERIFY(BruteForceMatches(later, chosen).contains(here.first()));
+        QVERIFY(BruteForceMatches(OtherScreen(), chosen).isEmpty());
+        QVERIFY2(window().result->text().contains(QStringLiteral("其中 1 张在目标处匹配")),
+                 qPrintable(window().result->text()));
+
+        // Each clicked point's deviation takes in how far its colour moved: the face by 2 in
+        // red and 3 in blue, the mark not at all; a negative point keeps its own.
+        QTest::mouseClick(window().clear, Qt::LeftButton);
+        click({78, 34});
+        click({71, 31});
+        click({70, 30}, Qt::ControlModifier);
+        pattern().draft().widenToSpread({later});
+        QCOMPARE(firstText(), QStringLiteral("0050C0-000000"));
+        QCOMPARE(pointsText(), QStringLiteral("-7|-3|E1E1E1-020003,-8|-4|-3C3C3C-000000"));
+    }
+
     void pasteReadsAScriptsPatternOrNamesEveryBadToken() {
         openWindow();
         click({78, 34});
