@@ -237,7 +237,7 @@ private slots:
 
     // A picture of a format that is not read says which formats are.
     void anotherFormatNamesTheFormatsRead() {
-        QByteArray webp("RIFF\x1a\x00\x00\x00WEBPVP8 \x0e\x00\x00\x00", 24);
+        QByteArray webp("RIFF\x1a\x00\x00\x00WEBPVP8 \x0e\x00\x00\x00", 20);
         webp += QByteArray(14, '\0');
         const QString file = path(QStringLiteral("shot.webp"));
         writeFile(file, webp);

@@ -10,6 +10,7 @@
 #include "Platform.h"
 #include "StartProgram.h"
 #include "Win32Input.h"
+#include "colour.h"
 #include "frmMain.h"
 
 #include <QProcess>
@@ -90,22 +91,22 @@ private slots:
 
     void hotkeysReachTheWindow() {
         recordHotkeys();
-        // Alt+1 with nothing read yet adds nothing; then it adds what edtrgb shows.
+        // Alt+1 adds the screen's colour under the pointer as the key is pressed, whatever
+        // the probe read last.
+        form->edtrgb->setText(QStringLiteral("1E90FF"));
         pressCombination(ModAlt, Vk1);
         QTRY_COMPARE(pressed.size(), 1);
         QCOMPARE(pressed[0], (std::pair{ModAlt, Vk1}));
-        QCOMPARE(form->colourList().rowCount(), 0);
-        form->edtrgb->setText(QStringLiteral("1E90FF"));
-        pressCombination(ModAlt, Vk1);
         QTRY_COMPARE(form->colourList().rowCount(), 1);
-        QCOMPARE(form->colourList().text(0), std::string("1E90FF"));
+        const std::uint32_t under = desktop->pixelAt(*desktop->cursorPos());
+        QCOMPARE(form->colourList().text(0), colour::ColourTextOfRgb(under));
 
         // Keys that are not exactly the combinations reach nobody as hotkeys.
         pressCombination(ModControl | ModShift, VkQ);
         pressCombination(ModAlt | ModShift, Vk1);
         pressCombination(0, Vk1);
         QTest::qWait(300);
-        QCOMPARE(pressed.size(), 2);
+        QCOMPARE(pressed.size(), 1);
         QCOMPARE(form->colourList().rowCount(), 1);
     }
 
