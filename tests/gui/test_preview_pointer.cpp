@@ -87,6 +87,12 @@ private slots:
 
         // The read-out, at each corner of the pixel's square and just beside it.
         const auto square = [&](QPoint pixel) { return *corner + pixel * zoom; };
+        // Right after another program's windows went away (the test before, in a wine prefix
+        // of its own) a move can be lost on its way: one that the preview sees comes first.
+        for (int tries = 0; tries < 5 && readout().isEmpty(); ++tries) {
+            QVERIFY(MovePointer(square(QPoint(20 + tries, 20))));
+            QTest::qWait(200);
+        }
         const QPoint pixel(10, 40);
         for (const QPoint& inside :
              {QPoint(0, 0), QPoint(zoom - 1, zoom - 1), QPoint(zoom - 1, 0), QPoint(0, zoom - 1)}) {
