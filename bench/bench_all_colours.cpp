@@ -11,6 +11,7 @@
 #include "NumberInput.h"
 #include "Prompts.h"
 #include "RatioReporter.h"
+#include "ShownWindow.h"
 #include "ZerithApplication.h"
 #include "colour.h"
 #include "frmMain.h"
@@ -32,35 +33,6 @@
 namespace {
 
 constexpr std::uint32_t AllColours = 1u << 24;
-
-class QuietPrompts : public Prompts {
-public:
-    void message(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&, DefaultAnswer) override { return true; }
-    void error(QWidget*, const QString&) override {}
-};
-
-struct ShownWindow {
-    ShownWindow() {
-        setPrompts(&answers);
-        form = std::make_unique<TFormMain>(desktop);
-        form->tmr1->stop();
-        form->show();
-        QCoreApplication::processEvents();
-    }
-    ~ShownWindow() {
-        form.reset();
-        setPrompts(nullptr);
-    }
-    void showRows() {
-        form->lvys->viewport()->repaint();
-        form->lvps->viewport()->repaint();
-        QCoreApplication::processEvents();
-    }
-    QuietPrompts answers;
-    platform::FakePlatform desktop;
-    std::unique_ptr<TFormMain> form;
-};
 
 // Every colour once, scattered as the columns of a picture would bring them.
 std::vector<std::uint32_t> EveryColour() {
@@ -111,7 +83,7 @@ void CountMemory(benchmark::State& state, const Resident& before, const Resident
 // "添加所有颜色" hands the list the colours it found; the list then shows its first rows.
 void BM_FillListWithAllColours(benchmark::State& state) {
     const bool asTexts = state.range(0) != 0;
-    ShownWindow window;
+    ShownWindow window(true);
     Resident before, after;
     for (auto _ : state) {
         state.PauseTiming();
@@ -151,7 +123,7 @@ BENCHMARK(BM_FillListWithAllColours)
 
 // The window with every colour in its list, in the order a harvest gives them.
 struct FullWindow : ShownWindow {
-    FullWindow() {
+    FullWindow() : ShownWindow(true) {
         form->colourList().appendColours(EveryColour());
         form->edtjiange->setText(QStringLiteral("30"));
         showRows();

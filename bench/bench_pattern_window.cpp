@@ -3,7 +3,6 @@
 // the button until the pattern's marks and matches have painted on the preview (target: under
 // a second). On Qt's offscreen platform.
 
-#include "FakePlatform.h"
 #include "MatchTarget.h"
 #include "PatternCommands.h"
 #include "PatternScenes.h"
@@ -11,6 +10,7 @@
 #include "PreviewImage.h"
 #include "Prompts.h"
 #include "RatioReporter.h"
+#include "ShownWindow.h"
 #include "ZerithApplication.h"
 #include "frmMain.h"
 
@@ -28,13 +28,6 @@
 
 namespace {
 
-class QuietPrompts : public Prompts {
-public:
-    void message(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&, DefaultAnswer) override { return false; }
-    void error(QWidget*, const QString&) override {}
-};
-
 QImage ToQImage(const colour::Image& image) {
     QImage picture(image.width(), image.height(), QImage::Format_RGB888);
     for (int y = 0; y < image.height(); ++y)
@@ -50,12 +43,8 @@ void BM_PickPointsInTheWindow(benchmark::State& state) {
         others << folder.filePath(QStringLiteral("other%1.bmp").arg(i));
         ToQImage(scene.others[i]).save(others.last());
     }
-    QuietPrompts answers;
-    setPrompts(&answers);
-    platform::FakePlatform desktop;
-    auto form = std::make_unique<TFormMain>(desktop);
-    form->tmr1->stop();
-    form->show();
+    ShownWindow shown;
+    TFormMain* form = shown.form.get();
     form->imgpreview->setPicture(ToQImage(scene.screen));
     const colour::PixelRect t = scene.target;
     form->target().set(QRect(QPoint(t.x1, t.y1), QPoint(t.x2, t.y2)));
@@ -75,8 +64,6 @@ void BM_PickPointsInTheWindow(benchmark::State& state) {
     state.counters["matches"] = static_cast<double>(pattern.matches().size());
     if (pattern.matches().size() != 1)
         state.SkipWithError("the pattern chosen is not unique");
-    form.reset();
-    setPrompts(nullptr);
 }
 BENCHMARK(BM_PickPointsInTheWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

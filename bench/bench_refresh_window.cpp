@@ -11,6 +11,7 @@
 #include "DeviationListModel.h"
 #include "FakePlatform.h"
 #include "Prompts.h"
+#include "ShownWindow.h"
 #include "frmMain.h"
 
 #include <benchmark/benchmark.h>
@@ -25,30 +26,6 @@
 #include <vector>
 
 namespace {
-
-class QuietPrompts : public Prompts {
-public:
-    void message(QWidget*, const QString&) override {}
-    bool ask(QWidget*, const QString&, DefaultAnswer) override { return false; }
-    void error(QWidget*, const QString&) override {}
-};
-
-// The window on screen on a fake desktop, its probe stopped, answering every box silently.
-struct ShownWindow {
-    ShownWindow() {
-        setPrompts(&answers);
-        form = std::make_unique<TFormMain>(desktop);
-        form->tmr1->stop();
-        form->show();
-    }
-    ~ShownWindow() {
-        form.reset();
-        setPrompts(nullptr);
-    }
-    QuietPrompts answers;
-    platform::FakePlatform desktop;
-    std::unique_ptr<TFormMain> form;
-};
 
 // A 3840 x 2160 capture-like picture: gradients with a noisy region.
 QImage Capture() {

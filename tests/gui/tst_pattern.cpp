@@ -11,7 +11,7 @@
 #include "PatternWindow.h"
 #include "PictureFiles.h"
 #include "PreviewImage.h"
-#include "StartProgram.h"
+#include "ZerithTool.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -74,24 +74,6 @@ QImage OtherScreen() {
     FillRect(screen, QRect(QPoint(41, 23), QPoint(44, 24)), 0xDCDCDC);
     Button(screen, {60, 5}, std::nullopt);
     return screen;
-}
-
-QStringList Zerith(const QStringList& args) {
-    QProcess process;
-    if (!testsupport::StartProgram(process, QStringLiteral(ZERITH_BINARY), args))
-        return {QStringLiteral("zerith did not start: ") + process.errorString()};
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {QStringLiteral("zerith did not finish: ") + args.join(u' ')};
-    if (process.exitCode() != 0)
-        return {QStringLiteral("zerith exited with %1: %2")
-                    .arg(process.exitCode())
-                    .arg(QString::fromUtf8(process.readAllStandardError()))};
-    // Every line, an empty points line too; the last line's end gives no line.
-    QStringList lines =
-        QString::fromUtf8(process.readAllStandardOutput()).remove(u'\r').split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 QStringList Positions(const std::vector<colour::PixelPoint>& points) {

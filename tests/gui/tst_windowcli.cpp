@@ -7,7 +7,7 @@
 #include "FakePlatform.h"
 #include "GuiTestSupport.h"
 #include "PictureFiles.h"
-#include "StartProgram.h"
+#include "ZerithTool.h"
 #include "frmMain.h"
 
 #include <QAction>
@@ -69,24 +69,6 @@ QString RectArgument(QPoint first, QPoint second) {
         .arg(first.y())
         .arg(second.x())
         .arg(second.y());
-}
-
-// The lines the tool prints; when it fails, one line that says how, so that any comparison
-// with it fails and shows why.
-QStringList Zerith(const QStringList& args) {
-    QProcess process;
-    if (!testsupport::StartProgram(process, QStringLiteral(ZERITH_BINARY), args))
-        return {QStringLiteral("zerith did not start: ") + process.errorString()};
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {QStringLiteral("zerith did not finish: ") + args.join(u' ')};
-    if (process.exitCode() != 0)
-        return {QStringLiteral("zerith exited with %1: %2")
-                    .arg(process.exitCode())
-                    .arg(QString::fromUtf8(process.readAllStandardError()))};
-    // Lines end in CR LF on Windows.
-    return QString::fromUtf8(process.readAllStandardOutput())
-        .remove(u'\r')
-        .split(u'\n', Qt::SkipEmptyParts);
 }
 
 // The number after `name` on the line "name N" of the tool's figures; -1 when missing.
