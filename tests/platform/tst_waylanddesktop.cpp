@@ -1,6 +1,7 @@
 // The Wayland desktop backend on a real Wayland desktop (tests/wayland/with-sway.sh: headless
 // sway with the screenshot portal): a known picture shown full screen on every output comes
 // back from the screen exactly, in device pixels, at the outputs' scale; on XWayland too.
+#include "KnownDesktop.h"
 #include "Platform.h"
 
 #include <QGuiApplication>
@@ -15,76 +16,18 @@
 
 namespace {
 
-// Every device pixel of every output has its own colour, so a picture shifted, scaled or
-// taken from the wrong output by a single pixel does not match.
-std::uint32_t knownColour(int output, QPoint device) {
-    const int x = device.x(), y = device.y();
-    return static_cast<std::uint32_t>(((x & 0xFF) << 16) | ((y & 0xFF) << 8) |
-                                      ((x >> 8) & 0x7) << 5 | ((y >> 8) & 0x7) << 2 |
-                                      (output & 0x3));
-}
-
-QImage knownPicture(int output, QSize deviceSize) {
-    QImage picture(deviceSize, QImage::Format_RGB32);
-    for (int y = 0; y < deviceSize.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < deviceSize.width(); ++x)
-            line[x] = 0xFF000000u | knownColour(output, {x, y});
-    }
-    return picture;
-}
-
-// A full-screen window showing one output's known picture, one picture pixel a device pixel.
-class PictureWindow : public QRasterWindow {
-public:
-    PictureWindow(QScreen* screen, QImage picture) : picture_(std::move(picture)) {
-        // The toolkit moves a window to the screen its geometry lies on, and asks the desktop
-        // for full screen on that one.
-        setScreen(screen);
-        setGeometry(screen->geometry());
-        setFlags(Qt::FramelessWindowHint);
-        picture_.setDevicePixelRatio(screen->devicePixelRatio());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(QPointF(0, 0), picture_);
-    }
-
-private:
-    QImage picture_;
-};
-
-// What the desktop was set up with (tests/wayland/with-sway.sh says).
-struct Desktop {
-    int scale = 1;
-    int outputs = 1;
-    QSize outputSize; // device pixels of each output; they stand side by side, left to right
-};
-
-Desktop desktopFromEnvironment() {
-    Desktop d;
-    d.scale = qEnvironmentVariableIntValue("ZERITH_SWAY_SCALE");
-    d.outputs = qEnvironmentVariableIntValue("ZERITH_SWAY_OUTPUTS");
-    const QStringList size = qEnvironmentVariable("ZERITH_SWAY_SIZE").split('x');
-    if (size.size() == 2)
-        d.outputSize = QSize(size[0].toInt(), size[1].toInt());
-    return d;
-}
+using knowndesktop::Desktop;
+using knowndesktop::knownColour;
+using knowndesktop::knownPicture;
+using knowndesktop::PictureWindow;
 
 // The first pixel of `image` (whose top-left is `origin` on the desktop) that differs from the
 // known pictures, described; empty when all match. Pixels outside every output are black.
 QString firstMismatch(const QImage& image, QPoint origin, const Desktop& desktop) {
-    const int w = desktop.outputSize.width(), h = desktop.outputSize.height();
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QPoint device = origin + QPoint(x, y);
-            const int output = device.x() >= 0 ? device.x() / w : -1;
-            const bool on =
-                output >= 0 && output < desktop.outputs && device.y() >= 0 && device.y() < h;
-            const std::uint32_t wanted =
-                on ? knownColour(output, device - QPoint(output * w, 0)) : 0;
+            const std::uint32_t wanted = desktop.colourAt(device);
             const std::uint32_t seen = image.pixel(x, y) & 0xFFFFFFu;
             if (seen != wanted)
                 return QString("device pixel (%1, %2) is %3, expected %4")
@@ -104,7 +47,7 @@ class WaylandDesktopTest : public QObject {
 
 private slots:
     void initTestCase() {
-        desktop_ = desktopFromEnvironment();
+        desktop_ = Desktop::fromEnvironment();
         QVERIFY2(desktop_.outputs > 0 && !desktop_.outputSize.isEmpty(),
                  "run under tests/wayland/with-sway.sh");
         backend_ = platform::CreatePlatform();
