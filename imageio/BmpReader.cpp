@@ -149,6 +149,16 @@ public:
     int bitsPerPixel() const { return bitsPerPixel_; }
 
 private:
+    // A picture of the file's size, its pixels to be written; refused when memory is short.
+    QImage NewPicture(int width, int height, QImage::Format format) const {
+        QImage image = NewPictureForOverwrite(width, height, format);
+        if (image.isNull()) {
+            Fail(ImageFileProblem::OutOfMemory,
+                 QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
+        }
+        return image;
+    }
+
     [[noreturn]] void Fail(ImageFileProblem problem, const QString& reason) const {
         throw ImageFileError(path_, problem, reason);
     }
@@ -421,11 +431,7 @@ private:
     QImage DecodeBitFields(const BmpLayout& l) const {
         const int width = static_cast<int>(l.width);
         const int height = static_cast<int>(l.height);
-        QImage image = NewPictureForOverwrite(width, height, QImage::Format_RGB888);
-        if (image.isNull()) {
-            Fail(ImageFileProblem::OutOfMemory,
-                 QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
-        }
+        QImage image = NewPicture(width, height, QImage::Format_RGB888);
         std::array<int, 3> shift{};
         std::array<int, 3> bits{};
         for (std::size_t c = 0; c < 3; ++c) {
@@ -462,11 +468,7 @@ private:
     QImage DecodeTwoBit(const BmpLayout& l) const {
         const int width = static_cast<int>(l.width);
         const int height = static_cast<int>(l.height);
-        QImage image = NewPictureForOverwrite(width, height, QImage::Format_Indexed8);
-        if (image.isNull()) {
-            Fail(ImageFileProblem::OutOfMemory,
-                 QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
-        }
+        QImage image = NewPicture(width, height, QImage::Format_Indexed8);
         const std::vector<QRgb> palette = ReadPalette(l);
         image.setColorTable(QList<QRgb>(palette.begin(), palette.end()));
         for (int y = 0; y < height; ++y) {
@@ -533,11 +535,7 @@ private:
     QImage ReadRgb24(const BmpLayout& l) const {
         const int width = static_cast<int>(l.width);
         const int height = static_cast<int>(l.height);
-        QImage image = NewPictureForOverwrite(width, height, QImage::Format_RGB888);
-        if (image.isNull()) {
-            Fail(ImageFileProblem::OutOfMemory,
-                 QStringLiteral("not enough memory for a %1 x %2 picture").arg(width).arg(height));
-        }
+        QImage image = NewPicture(width, height, QImage::Format_RGB888);
         if (image.bytesPerLine() != l.rowStride()) {
             Fail(ImageFileProblem::Other,
                  QStringLiteral("unexpected row layout of a 24-bit picture"));
