@@ -135,6 +135,39 @@ private slots:
         QCOMPARE(VisibleWindowsBesides(window.get()), QStringList());
     }
 
+    void eachDialogComesBackInTheFolderItLastUsed() {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        const QString picture = dir.filePath(QStringLiteral("first.bmp"));
+        QImage image(3, 3, QImage::Format_RGB888);
+        image.fill(Qt::green);
+        QVERIFY(image.save(picture, "BMP"));
+
+        chooseOnceShown(dialog("dlgOpen1"), picture);
+        window->btn2Click();
+        chooseOnceShown(dialog("dlgSave1"), QDir(other.path()).filePath(QStringLiteral("a.bmp")));
+        window->btn3Click();
+
+        QString openFolder;
+        QString saveFolder;
+        QString saveName;
+        QTimer::singleShot(0, dialog("dlgOpen1"), [&] {
+            openFolder = dialog("dlgOpen1")->directory().absolutePath();
+            dialog("dlgOpen1")->reject();
+        });
+        window->btn2Click();
+        QTimer::singleShot(0, dialog("dlgSave1"), [&] {
+            saveFolder = dialog("dlgSave1")->directory().absolutePath();
+            saveName = dialog("dlgSave1")->selectedFiles().value(0);
+            dialog("dlgSave1")->reject();
+        });
+        window->btn3Click();
+        QCOMPARE(openFolder, QDir(dir.path()).absolutePath());
+        QCOMPARE(saveFolder, QDir(other.path()).absolutePath());
+        QCOMPARE(saveName, QDir(other.path()).absoluteFilePath(QStringLiteral("a.bmp")));
+        QVERIFY(boxes->shown.isEmpty());
+    }
+
     void theDialogsWriteNoSettings() {
         const QString picture = dir.filePath(QStringLiteral("kept.bmp"));
         QImage image(2, 2, QImage::Format_RGB888);
