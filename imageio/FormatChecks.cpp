@@ -273,6 +273,14 @@ void CheckIco(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
+QByteArray FirstIconPng(const QByteArray& bytes) {
+    const Bytes b(QString(), bytes, "ICO");
+    const qint64 size = b.le32(6 + 8);
+    const qint64 offset = b.le32(6 + 12);
+    const QByteArray picture = bytes.mid(offset, size);
+    return picture.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) ? picture : QByteArray();
+}
+
 void CheckFormatStructure(const QString& path, const QByteArray& bytes, const QByteArray& format) {
     if (format == "png") {
         CheckPng(path, bytes);

@@ -23,6 +23,11 @@ inline constexpr qint64 kFreePixels = qint64{2048} * 2048;
 // ImageFileError naming `path`.
 void CheckFormatStructure(const QString& path, const QByteArray& bytes, const QByteArray& format);
 
+// The first picture of an icon file that CheckFormatStructure passed, when that picture is a
+// whole PNG file inside it (as large icons are stored); empty when it is a bitmap. The first is
+// the one an icon file opens as.
+QByteArray FirstIconPng(const QByteArray& bytes);
+
 // The text formats: PBM, PGM and PPM (plain and raw), XBM and XPM.
 void CheckPnm(const QString& path, const QByteArray& bytes);
 void CheckXbm(const QString& path, const QByteArray& bytes);

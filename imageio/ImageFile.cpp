@@ -211,6 +211,13 @@ QImage DecodeOtherFormat(const QString& path, QByteArray bytes) {
         RefuseFormat(path, QString::fromLatin1(named.toUpper()));
     }
     CheckFormatStructure(path, bytes, named);
+    // An icon stored as a PNG file is read as PNG files are, not by the icon decoder's own PNG
+    // reading.
+    if (named == "ico" || named == "cur") {
+        if (const QByteArray png = FirstIconPng(bytes); !png.isEmpty()) {
+            return ReadPng(path, png);
+        }
+    }
     const QString format = QString::fromLatin1(reader.format().toUpper());
     // The declared size, checked before anything is allocated for the pixels.
     const QSize declared = reader.size();

@@ -114,26 +114,52 @@ QRgb Expected(const Png& png, int x, int y) {
     }
 }
 
-class PngMatrix : public testing::TestWithParam<MatrixCase> {};
+// An icon file holding `png` as its one picture, as large icons are stored.
+QByteArray InIcon(const Png& png) {
+    const QByteArray data = png.Build();
+    QByteArray ico("\0\0\1\0\1\0", 6);
+    ico.append(static_cast<char>(png.width & 0xFF));
+    ico.append(static_cast<char>(png.height & 0xFF));
+    ico.append(QByteArray("\0\0\1\0\x20\0", 6)); // no palette, one plane, 32 bits
+    for (const qint64 v : {qint64{data.size()}, qint64{6 + 16}}) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            ico.append(static_cast<char>((v >> shift) & 0xFF));
+        }
+    }
+    return ico + data;
+}
+
+class PngMatrix : public testing::TestWithParam<MatrixCase> {
+protected:
+    static void ExpectStoredColours(const Png& png, const QString& name, const QByteArray& file) {
+        QTemporaryDir dir;
+        const QImage loaded =
+            imageio::ToRgb888(imageio::LoadImageFile(WriteTempFile(dir, name, file)));
+        ASSERT_EQ(loaded.size(), QSize(png.width, png.height));
+        int wrong = 0;
+        for (int y = 0; y < png.height; ++y) {
+            for (int x = 0; x < png.width; ++x) {
+                const QRgb want = Expected(png, x, y);
+                const QRgb got = loaded.pixel(x, y) | 0xFF000000u;
+                if (got != want && ++wrong <= 3) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex
+                                  << (got & 0xFFFFFF) << " instead of " << (want & 0xFFFFFF);
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+};
 
 TEST_P(PngMatrix, EveryPixelHasItsStoredColour) {
     const Png png = MakePicture(GetParam());
-    QTemporaryDir dir;
-    const QImage loaded = imageio::ToRgb888(
-        imageio::LoadImageFile(WriteTempFile(dir, QStringLiteral("picture.png"), png.Build())));
-    ASSERT_EQ(loaded.size(), QSize(png.width, png.height));
-    int wrong = 0;
-    for (int y = 0; y < png.height; ++y) {
-        for (int x = 0; x < png.width; ++x) {
-            const QRgb want = Expected(png, x, y);
-            const QRgb got = loaded.pixel(x, y) | 0xFF000000u;
-            if (got != want && ++wrong <= 3) {
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << (got & 0xFFFFFF)
-                              << " instead of " << (want & 0xFFFFFF);
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    ExpectStoredColours(png, QStringLiteral("picture.png"), png.Build());
+}
+
+// The same pictures stored inside icon files.
+TEST_P(PngMatrix, InsideAnIconToo) {
+    const Png png = MakePicture(GetParam());
+    ExpectStoredColours(png, QStringLiteral("picture.ico"), InIcon(png));
 }
 
 std::vector<MatrixCase> AllCases() {
