@@ -3,6 +3,7 @@
 #include "PatternCalls.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace colour {
 
@@ -137,8 +138,24 @@ EngineCall FindTextCall(const Pattern& pattern, const CallPlace& place) {
     if (dir == 4) {
         addNote(call, CallNote::CentreTiesMayDiffer);
     }
-    if (place.strictRegion) {
-        addNote(call, CallNote::StrictRegionNotExpressed);
+    // The box around the first colour's pixel (0, 0) and the points.
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    for (const PatternPoint& point : pattern.points) {
+        left = std::min(left, point.dx);
+        right = std::max(right, point.dx);
+        top = std::min(top, point.dy);
+        bottom = std::max(bottom, point.dy);
+    }
+    if (!place.strictRegion && (left < right || top < bottom)) {
+        addNote(call, CallNote::WholePatternInRegion);
+    }
+    call.resultDx = static_cast<int>(left + (std::int64_t{right} - left + 1) / 2);
+    call.resultDy = static_cast<int>(top + (std::int64_t{bottom} - top + 1) / 2);
+    if (call.resultDx != 0 || call.resultDy != 0) {
+        addNote(call, CallNote::ResultIsBoxMiddle);
     }
     call.text = "FindText(&X, &Y, " + number(r.x1) + ", " + number(r.y1) + ", " + number(r.x2) +
                 ", " + number(r.y2) + ", 0, 0, \"" + text + "\", , 0, , , , " +

@@ -22,11 +22,17 @@ enum class CallNote {
     CentreTiesMayDiffer,        // from the centre, ties may be taken in another order
     StrictRegionNotExpressed,   // only the first colour is limited to the region
     TooManyColoursForAPoint,    // more colours in a point than the engine takes
+    WholePatternInRegion,       // only matches with every point in the region are found
+    ResultIsBoxMiddle,          // the engine's X, Y is the middle of the points' box
 };
 
 struct EngineCall {
     std::string text;
     std::vector<CallNote> notes;
+    // Where the engine's own X, Y of a match lie from the first colour's pixel: the first
+    // colour is at (X - resultDx, Y - resultDy). Not zero only with ResultIsBoxMiddle.
+    int resultDx = 0;
+    int resultDy = 0;
 };
 
 // Where the script searches: the region (inclusive, corners in any order) and the scan order
@@ -45,7 +51,9 @@ EngineCall ComPluginCall(const Pattern& pattern, const CallPlace& place);
 EngineCall AutoJsCall(const Pattern& pattern, const CallPlace& place);
 
 // FindText(&X, &Y, x1, y1, x2, y2, 0, 0, "|<>##000000$0/0/C-D,dx/dy/C-D,...", , 0, , , , dir)
-// of AutoHotkey's FindText, with its own number of the scan order.
+// of AutoHotkey's FindText, with its own number of the scan order. FindText scans the corner
+// of the box around all points, keeps that box inside the region, and gives the box's middle
+// (its corner plus half its width and height, rounded down) as X, Y.
 EngineCall FindTextCall(const Pattern& pattern, const CallPlace& place);
 
 } // namespace colour

@@ -7,9 +7,18 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
+
+// "X-3", "X+2" or "X": a coordinate of the engine's result moved by `by`, as a script writes it.
+QString Shifted(const QString& name, int by) {
+    if (by == 0)
+        return name;
+    return name + (by > 0 ? QStringLiteral("+") : QStringLiteral("-")) +
+           QString::number(std::abs(static_cast<long long>(by)));
+}
 
 QString Point(const colour::PixelPoint& p) {
     return QStringLiteral("%1,%2").arg(p.x).arg(p.y);
@@ -132,6 +141,17 @@ QString CallReport(const colour::EngineCall& call) {
         case colour::CallNote::TooManyColoursForAPoint:
             lines << QCoreApplication::translate("PatternTexts",
                                                  "注意：某点的颜色多于此引擎所能接受的个数。");
+            break;
+        case colour::CallNote::WholePatternInRegion:
+            lines << QCoreApplication::translate(
+                "PatternTexts", "注意：此引擎只找所有点都在区域内的匹配，有点超出区域的找不到。");
+            break;
+        case colour::CallNote::ResultIsBoxMiddle:
+            lines << QCoreApplication::translate(
+                         "PatternTexts",
+                         "注意：此引擎给出的 X、Y 是各点外框的中心，首色在 (%1, %2)。")
+                         .arg(Shifted(QStringLiteral("X"), -call.resultDx),
+                              Shifted(QStringLiteral("Y"), -call.resultDy));
             break;
         }
     }

@@ -636,6 +636,14 @@ Points: %2</translation>
         <source>各点偏差已按 %1 张显示目标的图片放宽：其中 %2 张在目标处匹配；不得匹配的图片中匹配 %3 处。</source>
         <translation>The points’ deviations were widened to the %1 pictures that show the target: %2 of them match at the target; the pictures where it must not match have %3 matches.</translation>
     </message>
+    <message>
+        <source>注意：此引擎只找所有点都在区域内的匹配，有点超出区域的找不到。</source>
+        <translation>Note: this engine finds only matches with every point inside the region; a match with points beyond it is not found.</translation>
+    </message>
+    <message>
+        <source>注意：此引擎给出的 X、Y 是各点外框的中心，首色在 (%1, %2)。</source>
+        <translation>Note: this engine gives X, Y as the middle of the box around the points; the first colour is at (%1, %2).</translation>
+    </message>
 </context>
 <context>
     <name>PatternWindow</name>

@@ -33,6 +33,8 @@ TEST_P(EngineCalls, AreWrittenAsEachEngineTakesThem) {
                                          std::pair{FindTextCall(pattern, c.place), c.findText}}) {
         EXPECT_EQ(call.text, expected.text);
         EXPECT_EQ(call.notes, expected.notes) << expected.text;
+        EXPECT_EQ(call.resultDx, expected.resultDx) << expected.text;
+        EXPECT_EQ(call.resultDy, expected.resultDy) << expected.text;
     }
 }
 
@@ -51,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
                  {"FindText(&X, &Y, 0, 0, 1919, 1079, 0, 0, \"|<>##000000$0/0/1E90FF-000000,12/"
                   "-3/FFFFFF-000000,30/5/203040-000000\", , 0, , , , 1)",
-                  {}}},
+                  // The box spans 0..30 and -3..5: its middle is 15 right of and 1 below the
+                  // first colour.
+                  {N::WholePatternInRegion, N::ResultIsBoxMiddle},
+                  15,
+                  1}},
         CallCase{"negative points, several colours, deviations, a strict region from the centre",
                  "1E90FF-080A0C|1F91FF",
                  "12|-3|FFFFFF-101010,30|5|-203040-000000|102030-020202",
@@ -67,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"FindText(&X, &Y, 100, 50, 300, 200, 0, 0, \"|<>##000000$0/0/1E90FF-080A0C/"
                   "1F91FF-000000,12/-3/FFFFFF-101010,30/5/-203040-000000/102030-020202\", , 0, "
                   ", , , 9)",
-                  {N::CentreTiesMayDiffer, N::StrictRegionNotExpressed}}},
+                  {N::CentreTiesMayDiffer, N::ResultIsBoxMiddle},
+                  15,
+                  1}},
         // The first colour alone with one deviation on every channel: AutoJs6's first rule is
         // exactly that. Columns right to left, bottom to top are FindText's 8 too.
         CallCase{"first colour alone",
@@ -81,6 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {N::NoScanOrder}},
                  {"FindText(&X, &Y, 0, 0, 9, 9, 0, 0, \"|<>##000000$0/0/1E90FF-050505\", , 0, , "
                   ", , 8)",
-                  {}}}));
+                  {}}},
+        // Points left of and above the first colour: FindText's box starts there, and its
+        // middle (rounded down) can fall on the first colour's column.
+        CallCase{"points on both sides",
+                 "1E90FF",
+                 "-4|0|FFFFFF,3|-2|000000",
+                 {{0, 0, 99, 99}, 0, false},
+                 {"FindMultiColor(0,0,99,99,\"1E90FF-000000\",\"-4|0|FFFFFF-000000,3|-2|000000-"
+                  "000000\",1.0,0,intX,intY)",
+                  {N::RegionEdgesMayBeExcluded}},
+                 {"images.findMultiColors(img, \"#1E90FF\", [[-4, 0, \"#FFFFFF\"], [3, -2, "
+                  "\"#000000\"]], {region: [0, 0, 100, 100], threshold: 0})",
+                  {}},
+                 {"FindText(&X, &Y, 0, 0, 99, 99, 0, 0, \"|<>##000000$0/0/1E90FF-000000,-4/0/"
+                  "FFFFFF-000000,3/-2/000000-000000\", , 0, , , , 1)",
+                  {N::WholePatternInRegion, N::ResultIsBoxMiddle},
+                  0,
+                  -1}}));
 
 } // namespace

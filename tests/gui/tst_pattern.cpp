@@ -325,6 +325,12 @@ private slots:
         QVERIFY2(call.startsWith(QStringLiteral("images.findMultiColors(")), qPrintable(call));
         QVERIFY(call.contains(QStringLiteral("#0050C0")));
         QVERIFY(window().result->text().contains(QStringLiteral("排除点")));
+        // FindText answers with the middle of the points' box, 8 by 4 pixels up and left of
+        // the first colour here: the window says where the first colour is from its X, Y.
+        form->findChild<QAction*>(QStringLiteral("actCopyFindTextCall"))->trigger();
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("FindText(")));
+        QVERIFY2(window().result->text().contains(QStringLiteral("首色在 (X+4, Y+2)")),
+                 qPrintable(window().result->text()));
     }
 };
 
