@@ -1,5 +1,6 @@
 #include "ZerithApplication.h"
 
+#include "Appearance.h"
 #include "FileNames.h"
 #include "Prompts.h"
 #include "ZerithVersion.h"
@@ -34,6 +35,7 @@ ZerithApplication::ZerithApplication(int& argc, char** argv) : QApplication(argc
     setApplicationVersion(QString::fromLatin1(ZerithVersion));
     setDesktopFileName(QString::fromLatin1(ZerithAppId));
     setQuitOnLastWindowClosed(true);
+    UseWholePixelFrames(*this);
 }
 
 bool ZerithApplication::notify(QObject* receiver, QEvent* event) {
