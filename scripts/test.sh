@@ -11,4 +11,5 @@ scripts/with-display.sh ctest --preset dev -j "$(nproc)"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-scripts/with-display.sh ctest --preset asan -j "$(nproc)"
+scripts/with-display.sh ctest --preset asan -j "$(nproc)" ||
+    scripts/rerun-lsan-tracer-crashes.sh asan
