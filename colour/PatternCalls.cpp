@@ -47,6 +47,7 @@ EngineCall ComPluginCall(const Pattern& pattern, const CallPlace& place) {
                 number(r.y2) + ",\"" + FormatPatternSet(pattern.first) + "\",\"" +
                 FormatPatternPoints(pattern.points) + "\",1.0," + number(place.dir) + ",intX,intY)";
     addNote(call, CallNote::RegionEdgesMayBeExcluded);
+    addNote(call, CallNote::SomeTakeBgr);
     if (hasNegative(pattern)) {
         addNote(call, CallNote::NegativePointsMayBeIgnored);
     }

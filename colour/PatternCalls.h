@@ -24,6 +24,7 @@ enum class CallNote {
     TooManyColoursForAPoint,    // more colours in a point than the engine takes
     WholePatternInRegion,       // only matches with every point in the region are found
     ResultIsBoxMiddle,          // the engine's X, Y is the middle of the points' box
+    SomeTakeBgr,                // some engines of the family read BBGGRR and put dir before sim
 };
 
 struct EngineCall {

@@ -142,6 +142,12 @@ QString CallReport(const colour::EngineCall& call) {
             lines << QCoreApplication::translate("PatternTexts",
                                                  "注意：某点的颜色多于此引擎所能接受的个数。");
             break;
+        case colour::CallNote::SomeTakeBgr:
+            lines << QCoreApplication::translate(
+                "PatternTexts",
+                "注意：颜色按 RGB 顺序；同类插件中有的按 BGR（BBGGRR-DBDGDR）读颜色，"
+                "并把方向放在相似度之前，用这类插件时请对调。");
+            break;
         case colour::CallNote::WholePatternInRegion:
             lines << QCoreApplication::translate(
                 "PatternTexts", "注意：此引擎只找所有点都在区域内的匹配，有点超出区域的找不到。");

@@ -644,6 +644,10 @@ Points: %2</translation>
         <source>注意：此引擎给出的 X、Y 是各点外框的中心，首色在 (%1, %2)。</source>
         <translation>Note: this engine gives X, Y as the middle of the box around the points; the first colour is at (%1, %2).</translation>
     </message>
+    <message>
+        <source>注意：颜色按 RGB 顺序；同类插件中有的按 BGR（BBGGRR-DBDGDR）读颜色，并把方向放在相似度之前，用这类插件时请对调。</source>
+        <translation>Note: the colours are in RGB order; some plug-ins of this family read them as BGR (BBGGRR-DBDGDR) and put the direction before the similarity: swap them for those.</translation>
+    </message>
 </context>
 <context>
     <name>PatternWindow</name>

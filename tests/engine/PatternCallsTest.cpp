@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 0, 1919, 1079}, 0, false},
                  {"FindMultiColor(0,0,1919,1079,\"1E90FF-000000\",\"12|-3|FFFFFF-000000,30|5|"
                   "203040-000000\",1.0,0,intX,intY)",
-                  {N::RegionEdgesMayBeExcluded}},
+                  {N::RegionEdgesMayBeExcluded, N::SomeTakeBgr}},
                  {"images.findMultiColors(img, \"#1E90FF\", [[12, -3, \"#FFFFFF\"], [30, 5, "
                   "\"#203040\"]], {region: [0, 0, 1920, 1080], threshold: 0})",
                   {}},
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{300, 200, 100, 50}, 4, true},
                  {"FindMultiColor(100,50,300,200,\"1E90FF-080A0C|1F91FF-000000\",\"12|-3|FFFFFF-"
                   "101010,30|5|-203040-000000|102030-020202\",1.0,4,intX,intY)",
-                  {N::RegionEdgesMayBeExcluded, N::NegativePointsMayBeIgnored,
+                  {N::RegionEdgesMayBeExcluded, N::SomeTakeBgr, N::NegativePointsMayBeIgnored,
                    N::StrictRegionNotExpressed}},
                  {"images.findMultiColors(img, \"#1E90FF\", [[12, -3, \"#FFFFFF\"]], {region: "
                   "[100, 50, 201, 151], threshold: 16})",
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {{0, 0, 9, 9}, 8, false},
                  {"FindMultiColor(0,0,9,9,\"1E90FF-050505\",\"\",1.0,8,intX,intY)",
-                  {N::RegionEdgesMayBeExcluded}},
+                  {N::RegionEdgesMayBeExcluded, N::SomeTakeBgr}},
                  {"images.findMultiColors(img, \"#1E90FF\", [], {region: [0, 0, 10, 10], "
                   "threshold: 5})",
                   {N::NoScanOrder}},
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 0, 99, 99}, 0, false},
                  {"FindMultiColor(0,0,99,99,\"1E90FF-000000\",\"-4|0|FFFFFF-000000,3|-2|000000-"
                   "000000\",1.0,0,intX,intY)",
-                  {N::RegionEdgesMayBeExcluded}},
+                  {N::RegionEdgesMayBeExcluded, N::SomeTakeBgr}},
                  {"images.findMultiColors(img, \"#1E90FF\", [[-4, 0, \"#FFFFFF\"], [3, -2, "
                   "\"#000000\"]], {region: [0, 0, 100, 100], threshold: 0})",
                   {}},
