@@ -14,6 +14,7 @@
 #include "SingleInstance.h"
 #include "frmMain.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -98,13 +99,17 @@ private slots:
             // On the screen, the overlay covers its own output at its own scale: its crosshair
             // inverts the very device column of the pointer there, and not the next one.
             const QPoint from(10, 20);
-            QMouseEvent move(QEvent::MouseMove, QPointF(from), window->mapToGlobal(QPointF(from)),
-                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(window, &move);
             const QPoint device = QPoint(output * desktop_.outputSize.width(), 0) +
                                   from * desktop_.scale + QPoint(0, 7);
             bool crossSeen = false;
-            for (int attempt = 0; attempt < 20 && !crossSeen; ++attempt) {
+            // A loaded machine (two cores, the sanitizer build) may take seconds until the
+            // compositor shows the overlay's frame: the move is made again until it does.
+            QDeadlineTimer deadline(10000);
+            while (!crossSeen && !deadline.hasExpired()) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(from),
+                                 window->mapToGlobal(QPointF(from)), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(window, &move);
                 QTest::qWait(50);
                 const QImage shot = backend_->grabScreen(QRect(device, QSize(2, 1)));
                 crossSeen =
