@@ -2,42 +2,18 @@
 
 #include "SwatchDelegate.h"
 
-#include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 ColourColumnsFit::ColourColumnsFit(QTableView* list, SwatchDelegate* swatches)
-    : QObject(list), list_(list), swatches_(swatches) {
-    QHeaderView* header = list->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setMinimumSectionSize(1);
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    QAbstractItemModel* model = list->model();
-    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(model, changed, this, &ColourColumnsFit::fitSoon);
-    connect(model, &QAbstractItemModel::modelReset, this, &ColourColumnsFit::fitSoon);
-    // A vertical scroll bar coming or going changes the room; a new font, the captions' width.
-    viewport_ = list->viewport();
-    viewport_->installEventFilter(this);
-    list->installEventFilter(this);
+    : ListColumnsFit(list), swatches_(swatches) {
+    list->horizontalHeader()->setMinimumSectionSize(1);
     fit();
-}
-
-void ColourColumnsFit::fitSoon() {
-    // Once for all the changes of a moment: the harvests add many rows in steps.
-    if (fitPending_)
-        return;
-    fitPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        fitPending_ = false;
-        fit();
-    });
 }
 
 int ColourColumnsFit::captionNeed() const {
@@ -72,15 +48,4 @@ void ColourColumnsFit::fit() {
         header->resizeSection(0, caption);
     if (header->sectionSize(1) != swatch)
         header->resizeSection(1, swatch);
-}
-
-bool ColourColumnsFit::eventFilter(QObject* watched, QEvent* event) {
-    // Compared with the objects kept at the start: events still come while the list is being
-    // destroyed, when it can no longer be asked for its viewport.
-    if (watched == viewport_ && event->type() == QEvent::Resize)
-        fit();
-    else if (watched == list_ &&
-             (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
-        fitSoon();
-    return QObject::eventFilter(watched, event);
 }

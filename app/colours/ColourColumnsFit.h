@@ -4,12 +4,11 @@
 // left, up to its designed 60 pixels (the caption column takes any more). So a scroll bar that
 // takes room, as wide as the platform makes it, narrows the swatch and never cuts a colour.
 
-#include <QObject>
+#include "ListColumnsFit.h"
 
-class QTableView;
 class SwatchDelegate;
 
-class ColourColumnsFit : public QObject {
+class ColourColumnsFit : public ListColumnsFit {
     Q_OBJECT
 public:
     static constexpr int SwatchColumnWidth = 60;
@@ -20,18 +19,10 @@ public:
     // captions are.
     ColourColumnsFit(QTableView* list, SwatchDelegate* swatches);
 
-    void fit();
-    // fit() once the changes under way are done.
-    void fitSoon();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void fit() override;
 
 private:
     int captionNeed() const;
 
-    QTableView* list_;
     SwatchDelegate* swatches_;
-    QObject* viewport_ = nullptr;
-    bool fitPending_ = false;
 };

@@ -3,11 +3,9 @@
 #include "DeviationListModel.h"
 #include "HitCountDelegate.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -19,38 +17,17 @@ namespace {
 constexpr int MeasuredRows = 1000;
 } // namespace
 
-HitColumnsFit::HitColumnsFit(QTableView* list) : QObject(list), list_(list) {
+HitColumnsFit::HitColumnsFit(QTableView* list) : ListColumnsFit(list) {
     list->setItemDelegate(new HitCountDelegate(list));
-    // Every width is set here; Qt's own fitting of a column to its contents was not redone
-    // when rows came one by one.
-    QHeaderView* header = list->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setMinimumSectionSize(MinimumWidth);
-    header->setSectionResizeMode(QHeaderView::Fixed);
+    list->horizontalHeader()->setMinimumSectionSize(MinimumWidth);
+    // Measuring the text column costs a look at up to a thousand rows: a burst of changes is
+    // fitted once. New counts may need more room, or less, and so may a header.
     QAbstractItemModel* model = list->model();
-    for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
-                         &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+    for (auto changed : {&QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
         connect(model, changed, this, &HitColumnsFit::fitSoon);
-    connect(model, &QAbstractItemModel::modelReset, this, &HitColumnsFit::fitSoon);
-    // New counts may need more room, or less.
     connect(model, &QAbstractItemModel::dataChanged, this, &HitColumnsFit::fitSoon);
     connect(model, &QAbstractItemModel::headerDataChanged, this, &HitColumnsFit::fitSoon);
-    // A vertical scroll bar coming or going changes the room.
-    viewport_ = list->viewport();
-    viewport_->installEventFilter(this);
     fit();
-}
-
-void HitColumnsFit::fitSoon() {
-    // Once for all the changes of a moment: a long list gains its rows one at a time, and
-    // measuring the text column costs a look at up to a thousand of them.
-    if (fitPending_)
-        return;
-    fitPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        fitPending_ = false;
-        fit();
-    });
 }
 
 int HitColumnsFit::countNeed(int column) const {
@@ -100,12 +77,4 @@ void HitColumnsFit::fit() {
         if (header->sectionSize(column) != width)
             header->resizeSection(column, width);
     }
-}
-
-bool HitColumnsFit::eventFilter(QObject* watched, QEvent* event) {
-    // Compared with the viewport kept at the start: events still come while the list is
-    // being destroyed, when it can no longer be asked for its viewport.
-    if (watched == viewport_ && event->type() == QEvent::Resize)
-        fit();
-    return QObject::eventFilter(watched, event);
 }

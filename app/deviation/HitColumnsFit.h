@@ -7,11 +7,9 @@
 // too narrow for all of it. Counts are written in the room they get (HitCountDelegate); each
 // row's tooltip, and each header's, has the whole of it.
 
-#include <QObject>
+#include "ListColumnsFit.h"
 
-class QTableView;
-
-class HitColumnsFit : public QObject {
+class HitColumnsFit : public ListColumnsFit {
     Q_OBJECT
 public:
     // A digit and a little margin: narrower, a column would show nothing at all.
@@ -24,18 +22,9 @@ public:
     // the counts painted by a HitCountDelegate.
     explicit HitColumnsFit(QTableView* list);
 
-    void fit();
-    // fit() once the changes under way are done.
-    void fitSoon();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void fit() override;
 
 private:
     // The least width of count column `column`.
     int countNeed(int column) const;
-
-    QTableView* list_;
-    QObject* viewport_ = nullptr;
-    bool fitPending_ = false;
 };
